@@ -4,6 +4,7 @@
 #include "SeedData.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 namespace data {
 
@@ -70,6 +71,48 @@ void insertStartRows(Connection &connection, const QString &adminName, const QSt
                   .arg(quoted.join(QLatin1String(", ")), placeholders.join(QLatin1String(", "))),
               values)
         .finish();
+}
+
+QList<DuplicateName> duplicateClientNames(Connection &connection)
+{
+    QSqlQuery query = connection.exec(QStringLiteral(
+        "SELECT \"CoName\", COUNT(*) FROM \"ClientData\" WHERE \"CoName\" IS NOT NULL "
+        "GROUP BY \"CoName\" HAVING COUNT(*) > 1 ORDER BY \"CoName\""));
+    QList<DuplicateName> duplicates;
+    while (query.next())
+        duplicates.append({query.value(0).toString(), query.value(1).toInt()});
+    return duplicates;
+}
+
+QList<DuplicateName> ensureUniqueClientNames(Connection &connection)
+{
+    connection.open();
+    const Table &clients = *Schema::table(QStringLiteral("ClientData"));
+    const Index unique{{QStringLiteral("CoName")}, true, false};
+    const Index older{{QStringLiteral("CoName")}, false, false};
+    const Dialect &dialect = connection.dialect();
+    const auto exists = [&](const Index &index) {
+        QSqlQuery query = connection.exec(dialect.indexExistsQuery(),
+                                          {{QStringLiteral("name"), Dialect::indexName(clients, index)}});
+        return query.next();
+    };
+    if (exists(unique))
+        return {};
+    const QList<DuplicateName> duplicates = duplicateClientNames(connection);
+    if (!duplicates.isEmpty())
+        return duplicates;
+    Transaction transaction(connection);
+    connection.exec(Dialect::createIndexStatement(clients, unique)).finish();
+    // The plain index of the name is of no more use beside the unique one.
+    if (exists(older))
+        connection.exec(QStringLiteral("DROP INDEX ") + Dialect::quote(Dialect::indexName(clients, older))).finish();
+    transaction.commit();
+    return {};
+}
+
+QString describeDuplicate(const DuplicateName &duplicate)
+{
+    return QStringLiteral("公司名称“%1”有 %2 个客户").arg(duplicate.name).arg(duplicate.clients);
 }
 
 } // namespace data

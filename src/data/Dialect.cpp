@@ -36,17 +36,25 @@ QStringList Dialect::createStatements(const Table &table) const
     statements << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
                       .arg(quote(table.name), definitions.join(QLatin1String(",\n  ")));
 
-    for (const Index &index : table.indexes) {
-        QStringList columns;
-        for (const QString &c : index.columns)
-            columns << (index.caseInsensitive ? QStringLiteral("lower(%1)").arg(quote(c)) : quote(c));
-        const QString name = (index.unique ? QLatin1String("ux_") : QLatin1String("ix_"))
-                           + table.name + QLatin1Char('_') + index.columns.join(QLatin1Char('_'));
-        statements << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
-                          .arg(index.unique ? QLatin1String("UNIQUE ") : QLatin1String(),
-                               quote(name), quote(table.name), columns.join(QLatin1String(", ")));
-    }
+    for (const Index &index : table.indexes)
+        statements << createIndexStatement(table, index);
     return statements;
+}
+
+QString Dialect::indexName(const Table &table, const Index &index)
+{
+    return (index.unique ? QLatin1String("ux_") : QLatin1String("ix_")) + table.name + QLatin1Char('_')
+         + index.columns.join(QLatin1Char('_'));
+}
+
+QString Dialect::createIndexStatement(const Table &table, const Index &index)
+{
+    QStringList columns;
+    for (const QString &c : index.columns)
+        columns << (index.caseInsensitive ? QStringLiteral("lower(%1)").arg(quote(c)) : quote(c));
+    return QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+        .arg(index.unique ? QLatin1String("UNIQUE ") : QLatin1String(), quote(indexName(table, index)),
+             quote(table.name), columns.join(QLatin1String(", ")));
 }
 
 QVariant Dialect::toDatabase(const QVariant &value, ColumnType type) const

@@ -30,6 +30,10 @@ public:
 
     // CREATE TABLE followed by its CREATE INDEX statements.
     QStringList createStatements(const Table &table) const;
+    static QString indexName(const Table &table, const Index &index);
+    static QString createIndexStatement(const Table &table, const Index &index);
+    // Whether the connected database has an index of that name.
+    virtual QString indexExistsQuery() const = 0; // one placeholder, :name
 
     // `lhs` equals `rhs`, where two NULLs count as equal.
     virtual QString nullSafeEquals(const QString &lhs, const QString &rhs) const = 0;

@@ -11,6 +11,10 @@ public:
     QString driverName() const override { return QStringLiteral("QPSQL"); }
     QString nullSafeEquals(const QString &lhs, const QString &rhs) const override;
     QString rowLocator() const override { return QStringLiteral("ctid"); }
+    QString indexExistsQuery() const override
+    {
+        return QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = :name");
+    }
 
 protected:
     QString columnDefinition(const Column &column, const Table &table) const override;

@@ -24,7 +24,9 @@ QList<Table> buildTables()
                     text("ClientTypes", 50), text("EMail", 100), text("WEBs", 200),
                     memo("Remark")},
                    {"Num"},
-                   {index({"CoName"}), index({"ID"})}});
+                   // Related rows refer to a client by its name: two clients of one
+                   // name would share (and delete) each other's records.
+                   {unique({"CoName"}), index({"ID"})}});
 
     tables.append({"LinkMan",
                    {of("Num", T::AutoNumber), text("ClientName", 200), text("LinkManID", 50),

@@ -13,6 +13,10 @@ public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     QString nullSafeEquals(const QString &lhs, const QString &rhs) const override;
     QString rowLocator() const override { return QStringLiteral("rowid"); }
+    QString indexExistsQuery() const override
+    {
+        return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :name");
+    }
 
 protected:
     QString columnDefinition(const Column &column, const Table &table) const override;
