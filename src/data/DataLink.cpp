@@ -7,20 +7,99 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+#include <optional>
+
 namespace data {
 
 namespace {
 
-QString decode(const QByteArray &bytes)
+// Control characters that no text file holds: all but tab, line and page breaks.
+bool isForeignControl(char16_t c)
 {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        auto decoder = QStringDecoder(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
-                                                                   : QStringDecoder::Utf16BE);
-        return decoder(bytes.mid(2));
+    return c < 0x20 && c != u'\t' && c != u'\n' && c != u'\r' && c != u'\v' && c != u'\f';
+}
+
+bool hasForeignControls(QStringView text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return isForeignControl(c.unicode()); });
+}
+
+// On raw UTF-8: its multi-byte sequences never hold a byte below 0x80.
+bool hasForeignControls(QByteArrayView bytes)
+{
+    return std::any_of(bytes.begin(), bytes.end(),
+                       [](char c) { return isForeignControl(static_cast<unsigned char>(c)); });
+}
+
+// Strict decoding: an empty result when the bytes are not valid in the encoding.
+std::optional<QString> decodeStrictly(QStringDecoder::Encoding encoding, QByteArrayView bytes)
+{
+    // The decoder keeps a last odd byte for a next call and reports nothing.
+    if (encoding != QStringDecoder::Utf8 && bytes.size() % 2 != 0)
+        return std::nullopt;
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+// UTF-16 saved without its byte-order mark: the high byte of every Latin
+// letter is zero, so many zeros stand at odd offsets (little-endian) or at
+// even ones (big-endian), and the text read that way has no stray controls.
+bool looksLikeUtf16WithoutMark(const QByteArray &bytes)
+{
+    qsizetype evenZeros = 0;
+    qsizetype oddZeros = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) == 0)
+            ++(i % 2 == 0 ? evenZeros : oddZeros);
     }
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.mid(3));
-    return QString::fromUtf8(bytes);
+    const bool littleEndian = oddZeros > evenZeros;
+    if (std::max(evenZeros, oddZeros) * 4 < bytes.size() / 2)
+        return false;
+    const auto text =
+        decodeStrictly(littleEndian ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, bytes);
+    return text && !hasForeignControls(*text);
+}
+
+QString decode(const QByteArray &bytes, const QString &path)
+{
+    const auto notText = [&] {
+        return Error(QStringLiteral("数据连接文件“%1”不是文本文件。").arg(path));
+    };
+    std::optional<QString> text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        text = decodeStrictly(bytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE
+                                                           : QStringDecoder::Utf16BE,
+                              QByteArrayView(bytes).sliced(2));
+        if (!text)
+            throw Error(QStringLiteral("数据连接文件“%1”不是有效的 UTF-16 文本。").arg(path));
+    } else {
+        const QByteArrayView body = bytes.startsWith("\xEF\xBB\xBF")
+                                        ? QByteArrayView(bytes).sliced(3)
+                                        : QByteArrayView(bytes);
+        if (body.contains('\0')) {
+            if (looksLikeUtf16WithoutMark(bytes))
+                throw Error(QStringLiteral("数据连接文件“%1”是不带字节顺序标记的 UTF-16 文本，"
+                                           "请另存为 UTF-8 或带字节顺序标记的 UTF-16。")
+                                .arg(path));
+            throw notText();
+        }
+        // A binary file is seldom valid UTF-8 either; "not text" tells more.
+        if (hasForeignControls(body))
+            throw notText();
+        text = decodeStrictly(QStringDecoder::Utf8, body);
+        if (!text)
+            throw Error(QStringLiteral("数据连接文件“%1”不是有效的 UTF-8 文本（也许是用 GBK "
+                                       "等其他编码保存的），请另存为 UTF-8。")
+                            .arg(path));
+    }
+    if (hasForeignControls(*text))
+        throw notText();
+    return *text;
 }
 
 bool isProviderKnown(const QString &provider)
@@ -40,7 +119,7 @@ DataLink DataLink::readFile(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("无法读取数据连接文件“%1”：%2").arg(path, file.errorString()));
 
-    const QString text = decode(file.readAll());
+    const QString text = decode(file.readAll(), path);
     for (QString line : text.split(QLatin1Char('\n'))) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';'))
@@ -123,6 +202,13 @@ void DataLink::writeFile(const QString &path) const
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("无法写入数据连接文件“%1”：%2").arg(path, file.errorString()));
+    // A password in the file is for its owner only. Set before anything is
+    // written: the new file would otherwise keep the old one's permissions or
+    // get the umask's, readable by every local user as a rule.
+    if (!password.isEmpty()
+        && !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw Error(QStringLiteral("无法把数据连接文件“%1”设为仅所有者可读写：%2")
+                        .arg(path, file.errorString()));
     const QByteArray content = "[oledb]\n; Everything after this line is an OLE DB initstring\n"
                              + toConnectionString().toUtf8() + '\n';
     file.write(content);

@@ -23,7 +23,8 @@ struct DataLink
     static constexpr const char *fileName = "Connect.udl";
 
     // Throws data::Error, naming the file, when it is missing or unreadable,
-    // holds no connection string or names a provider that is not known.
+    // is no text (binary, UTF-16 without its mark, invalid UTF-8), holds no
+    // connection string or names a provider that is not known.
     static DataLink readFile(const QString &path);
     static DataLink parse(const QString &connectionString);
 
@@ -33,6 +34,8 @@ struct DataLink
 
     QString toConnectionString() const;
     // Writes the file as UTF-8 with the [oledb] header; throws data::Error.
+    // With a password the file is readable and writable by its owner only
+    // (0600), also when it replaces a file that others could read.
     void writeFile(const QString &path) const;
 };
 
