@@ -7,6 +7,13 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QStringDecoder>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <termios.h>
+#include <unistd.h>
 
 namespace initdb {
 
@@ -31,7 +38,47 @@ QString description()
         "创建 Lumora 客户关系管理系统的数据库（SQLite 文件或 PostgreSQL 数据库）：\n"
         "建立全部数据表，写入检索字段对照表和第一个用户（系统管理员，拥有全部权限），\n"
         "可选地填入演示数据，并写好程序使用的数据连接文件。\n"
-        "不加 --force 时不会覆盖已有的数据库、数据表或数据连接文件。");
+        "不加 --force 时不会覆盖已有的数据库、数据表或数据连接文件。\n"
+        "动手之前先检查各个输出位置；中途失败时撤销本次所做的一切，原有的文件和数据表保持原样。\n"
+        "\n"
+        "第一个用户的密码依次取自 --admin-password-stdin、--admin-password 和环境变量\n"
+        "LUMORA_ADMIN_PASSWORD，都没有时为空。命令行参数在运行期间本机其他用户都能看到，\n"
+        "所以密码最好从标准输入或环境变量给出；--postgres 的连接密码也一样，\n"
+        "最好放在 ~/.pgpass 中。\n"
+        "退出码：0 完成；1 失败，未作改动；2 参数有误；\n"
+        "3 有重名的公司名称，未升级（逐个列在标准错误上）。");
+}
+
+// One line of standard input; on a terminal it is asked for and not echoed.
+QString readPasswordLine()
+{
+    const bool terminal = ::isatty(STDIN_FILENO) == 1;
+    termios saved{};
+    bool quiet = false;
+    if (terminal) {
+        std::fputs("第一个用户的密码：", stderr);
+        std::fflush(stderr);
+        if (::tcgetattr(STDIN_FILENO, &saved) == 0) {
+            termios noEcho = saved;
+            noEcho.c_lflag &= ~tcflag_t(ECHO);
+            quiet = ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &noEcho) == 0;
+        }
+    }
+    std::string line;
+    const bool read = bool(std::getline(std::cin, line));
+    if (quiet)
+        ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+    if (terminal)
+        std::fputc('\n', stderr);
+    if (!read)
+        throw UsageError(QStringLiteral("--admin-password-stdin：标准输入中没有密码。"));
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString password = utf8(QByteArrayView(line.data(), qsizetype(line.size())));
+    if (utf8.hasError())
+        throw UsageError(QStringLiteral("标准输入中的密码不是有效的 UTF-8 文本。"));
+    return password;
 }
 
 } // namespace
@@ -46,13 +93,19 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"sqlite", QStringLiteral("在 <文件> 创建 SQLite 数据库。"), QStringLiteral("文件")},
         {"postgres",
          QStringLiteral("在 PostgreSQL 数据库中建表；<连接参数> 为 libpq 格式，如 "
-                        "\"host=127.0.0.1 port=5432 dbname=CRMS user=crm password=…\"。"),
+                        "\"host=127.0.0.1 port=5432 dbname=CRMS user=crm\"。其中的 password= "
+                        "会以明文写入数据连接文件（该文件随即设为仅所有者可读写）；"
+                        "密码最好放在 ~/.pgpass 中。"),
          QStringLiteral("连接参数")},
         {"udl", QStringLiteral("要写的数据连接文件（默认：当前文件夹下的 Connect.udl）。"),
          QStringLiteral("路径")},
         {"admin", QStringLiteral("第一个用户的用户名（默认：admin）。"), QStringLiteral("用户名")},
-        {"admin-password", QStringLiteral("第一个用户的密码（默认：空）。"),
+        {"admin-password",
+         QStringLiteral("第一个用户的密码（默认：空）。其他用户能在进程列表中看到它，"
+                        "请优先使用 --admin-password-stdin 或环境变量 LUMORA_ADMIN_PASSWORD。"),
          QStringLiteral("密码")},
+        {"admin-password-stdin",
+         QStringLiteral("从标准输入读一行作为第一个用户的密码（在终端上输入时不回显）。")},
         {"demo", QStringLiteral("填入 <n> 个演示客户及其联系人、往来记录、预约和订单。"),
          QStringLiteral("n")},
         {"contacts",
@@ -69,11 +122,12 @@ CommandLine parseCommandLine(const QStringList &arguments)
     if (!parser.parse(arguments))
         throw UsageError(parser.errorText());
     if (parser.isSet(help))
-        return {{}, parser.helpText()};
+        return {{}, parser.helpText(), {}};
     if (parser.isSet(version))
         return {{},
                 QCoreApplication::applicationName() + QLatin1Char(' ') +
-                    QCoreApplication::applicationVersion() + QLatin1Char('\n')};
+                    QCoreApplication::applicationVersion() + QLatin1Char('\n'),
+                {}};
     if (!parser.positionalArguments().isEmpty())
         throw UsageError(QStringLiteral("多余的参数“%1”。")
                              .arg(parser.positionalArguments().join(QLatin1Char(' '))));
@@ -106,7 +160,6 @@ CommandLine parseCommandLine(const QStringList &arguments)
         o.adminName = parser.value(QStringLiteral("admin"));
     if (o.adminName.trimmed().isEmpty() || o.adminName.size() > 50)
         throw UsageError(QStringLiteral("--admin 的用户名不能为空，最多 50 个字符。"));
-    o.adminPassword = parser.value(QStringLiteral("admin-password"));
     o.force = parser.isSet(QStringLiteral("force"));
 
     if (parser.isSet(QStringLiteral("demo")))
@@ -136,6 +189,23 @@ CommandLine parseCommandLine(const QStringList &arguments)
             throw UsageError(
                 QStringLiteral("--today 的值“%1”不是 1900 年以后的 yyyy-MM-dd 格式日期。")
                     .arg(parser.value(QStringLiteral("today"))));
+    }
+
+    // Read last, so that a wrong command line does not wait for input first.
+    const bool fromStdin = parser.isSet(QStringLiteral("admin-password-stdin"));
+    const bool visible = parser.isSet(QStringLiteral("admin-password"));
+    if (fromStdin && visible)
+        throw UsageError(
+            QStringLiteral("--admin-password 和 --admin-password-stdin 只能用其中一个。"));
+    if (fromStdin) {
+        o.adminPassword = readPasswordLine();
+    } else if (visible) {
+        o.adminPassword = parser.value(QStringLiteral("admin-password"));
+        command.warnings << QStringLiteral(
+            "警告：--admin-password 给出的密码在运行期间本机其他用户都能看到；"
+            "请改用 --admin-password-stdin 或环境变量 LUMORA_ADMIN_PASSWORD。");
+    } else {
+        o.adminPassword = qEnvironmentVariable(adminPasswordVariable);
     }
     return command;
 }

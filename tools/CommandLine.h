@@ -32,9 +32,16 @@ struct CommandLine
     InitOptions options;
     // --help or --version: print this on standard output and do nothing else.
     std::optional<QString> info;
+    // Lines for standard error before the work starts.
+    QStringList warnings;
 };
 
-// `arguments` includes the program name first. Throws UsageError.
+// The variable that may hold the first user's password, out of sight of
+// other local users (unlike a command-line argument).
+inline constexpr const char *adminPasswordVariable = "LUMORA_ADMIN_PASSWORD";
+
+// `arguments` includes the program name first. With --admin-password-stdin
+// it reads the password's line from standard input. Throws UsageError.
 CommandLine parseCommandLine(const QStringList &arguments);
 
 } // namespace initdb

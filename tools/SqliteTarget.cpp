@@ -54,7 +54,7 @@ public:
         std::filesystem::rename(QFile::encodeName(m_path).toStdString(),
                                 QFile::encodeName(target).toStdString(), error);
         if (error)
-            throw data::Error(QStringLiteral("无法把新数据库放到“%1”：%2")
+            throw data::Error(QStringLiteral("无法把新数据库放到“%1”，原有文件未作改动：%2")
                                   .arg(target, QString::fromLocal8Bit(error.message())));
         m_path.clear();
     }
@@ -63,38 +63,70 @@ private:
     QString m_path;
 };
 
+class PendingSqlite final : public PendingDatabase
+{
+public:
+    explicit PendingSqlite(const QFileInfo &target)
+        : m_target(target.absoluteFilePath())
+        , m_scratch(target)
+    {
+    }
+
+    const QString &scratchPath() const { return m_scratch.path(); }
+
+    void commit() override
+    {
+        // A journal left by the replaced database would be rolled into the new one.
+        for (const char *suffix : {"-journal", "-wal", "-shm"})
+            QFile::remove(m_target + QLatin1String(suffix));
+        m_scratch.moveTo(m_target);
+    }
+
+private:
+    QString m_target;
+    ScratchFile m_scratch;
+};
+
 } // namespace
 
-RowCounts createSqliteDatabase(const InitOptions &options)
+void checkSqliteTarget(const InitOptions &options)
 {
     const QFileInfo target(options.sqliteFile);
-    if (!QFileInfo(target.absolutePath()).isDir())
-        throw data::Error(QStringLiteral("文件夹“%1”不存在。").arg(target.absolutePath()));
+    const QFileInfo folder(target.absolutePath());
+    if (!folder.exists())
+        throw data::Error(QStringLiteral("文件夹“%1”不存在。").arg(folder.absoluteFilePath()));
+    if (!folder.isDir())
+        throw data::Error(QStringLiteral("数据库文件的上级“%1”不是文件夹。")
+                              .arg(folder.absoluteFilePath()));
+    // Said before --force: no option makes a folder into a database file.
+    if (target.isDir())
+        throw data::Error(QStringLiteral("数据库文件“%1”是一个文件夹，无法在那里创建数据库。")
+                              .arg(target.absoluteFilePath()));
     if (target.exists() && !options.force)
         throw data::Error(QStringLiteral("数据库文件“%1”已存在，未作改动；要替换它，请加 --force。")
                               .arg(target.absoluteFilePath()));
+}
 
-    ScratchFile scratch(target);
-    RowCounts counts;
+std::unique_ptr<PendingDatabase> buildSqliteDatabase(const InitOptions &options)
+{
+    checkSqliteTarget(options);
+    const QFileInfo target(options.sqliteFile);
+    auto pending = std::make_unique<PendingSqlite>(target);
     try {
         data::Connection connection;
         connection.setConnectionString(QStringLiteral("Provider=SQLite;Data Source=") +
-                                       scratch.path());
+                                       pending->scratchPath());
         connection.open();
         // The default page cache is small for a demo database of a hundred
         // thousand clients; index updates then go to the file system each time.
         connection.exec(QStringLiteral("PRAGMA cache_size = -65536")).finish();
-        counts = populate(connection, options);
+        pending->counts = populate(connection, options);
         connection.close();
     } catch (const data::Error &error) {
         throw data::Error(QStringLiteral("创建数据库文件“%1”失败，未作改动：%2")
                               .arg(target.absoluteFilePath(), error.message()));
     }
-    // A journal left by the replaced database would be rolled into the new one.
-    for (const char *suffix : {"-journal", "-wal", "-shm"})
-        QFile::remove(target.absoluteFilePath() + QLatin1String(suffix));
-    scratch.moveTo(target.absoluteFilePath());
-    return counts;
+    return pending;
 }
 
 } // namespace initdb

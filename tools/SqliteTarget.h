@@ -1,14 +1,19 @@
 #pragma once
 
 #include "CommandLine.h"
-#include "RowCounts.h"
+#include "PendingDatabase.h"
+
+#include <memory>
 
 namespace initdb {
 
-// Refuses an existing file without --force. The database is built in a
-// temporary file beside the target and renamed over it only when complete, so
-// a failure leaves the target as it was and no half-written file behind.
-// Throws data::Error.
-RowCounts createSqliteDatabase(const InitOptions &options);
+// Refuses a target that is a folder or lies in no folder, and an existing file
+// without --force. Throws data::Error.
+void checkSqliteTarget(const InitOptions &options);
+
+// Builds the database in a scratch file beside the target; commit() renames it
+// over the target in one step. A failure before that leaves the target as it
+// was and no half-written file behind. Throws data::Error.
+std::unique_ptr<PendingDatabase> buildSqliteDatabase(const InitOptions &options);
 
 } // namespace initdb

@@ -9,11 +9,17 @@
 
 namespace {
 
-// Every failure is one line, so that scripts can log it as it stands: line
-// breaks in a database's message become spaces.
-int fail(const QString &message, int exitCode)
+// Every line on standard error starts with the tool's name and stays one
+// line, so that scripts can log it as it stands: line breaks in a database's
+// message become spaces.
+void say(const QString &message)
 {
     std::fprintf(stderr, "lumora-crm-initdb: %s\n", message.simplified().toUtf8().constData());
+}
+
+int fail(const QString &message, int exitCode)
+{
+    say(message);
     return exitCode;
 }
 
@@ -37,6 +43,8 @@ int main(int argc, char *argv[])
             std::fputs(command.info->toUtf8().constData(), stdout);
             return 0;
         }
+        for (const QString &warning : command.warnings)
+            say(warning);
         const QString summary = initdb::initDatabase(command.options);
         std::printf("%s\n", summary.toUtf8().constData());
         return 0;

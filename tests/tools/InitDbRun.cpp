@@ -1,5 +1,6 @@
 #include "InitDbRun.h"
 
+#include "CommandLine.h"
 #include "ConnInfo.h"
 #include "Error.h"
 #include "Schema.h"
@@ -12,11 +13,20 @@
 
 using namespace Qt::StringLiterals;
 
-InitDbRun runInitDb(const QStringList &arguments, const QString &workingDirectory)
+InitDbRun runInitDb(const QStringList &arguments, const QString &workingDirectory,
+                    const InitDbInput &input)
 {
     QProcess process;
     process.setWorkingDirectory(workingDirectory);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QString::fromLatin1(initdb::adminPasswordVariable));
+    for (const auto &[name, value] : input.environment)
+        environment.insert(name, value);
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(LUMORA_INITDB_PATH), arguments);
+    process.write(input.standardInput);
+    // A tool that reads its input must not wait for more.
+    process.closeWriteChannel();
     InitDbRun run;
     // A safeguard against a hung tool, not a measure of its speed.
     run.finished = process.waitForFinished(300000) && process.exitStatus() == QProcess::NormalExit;

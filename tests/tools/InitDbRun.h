@@ -18,7 +18,16 @@ struct InitDbRun
     QStringList errorLines; // standard error, line by line
 };
 
-InitDbRun runInitDb(const QStringList &arguments, const QString &workingDirectory);
+// What the tool gets besides its arguments. LUMORA_ADMIN_PASSWORD is taken out
+// of the tests' own environment, so that only what a test sets here counts.
+struct InitDbInput
+{
+    QByteArray standardInput; // followed by the end of input, always
+    QList<std::pair<QString, QString>> environment;
+};
+
+InitDbRun runInitDb(const QStringList &arguments, const QString &workingDirectory,
+                    const InitDbInput &input = {});
 
 // Checks the failure contract: the exit code, exactly one line on standard
 // error starting with the tool's name, nothing on standard output.

@@ -66,6 +66,11 @@ private slots:
         QTest::newRow("conninfo word without value") << QStringList{"--postgres", "host"};
         QTest::newRow("semicolon in the password")
             << QStringList{"--postgres", "host=db password='a;b'"};
+        QTest::newRow("two password options")
+            << QStringList{"--sqlite", "crm.db", "--admin-password", "a", "--admin-password-stdin"};
+        // The tool's standard input is empty: no line to read.
+        QTest::newRow("no password on standard input")
+            << QStringList{"--sqlite", "crm.db", "--admin-password-stdin"};
     }
     void badUsage()
     {
@@ -101,8 +106,9 @@ private slots:
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
         QVERIFY(run.errorLines.isEmpty());
-        for (const char *option : {"--sqlite", "--postgres", "--udl", "--admin-password", "--demo",
-                                   "--contacts", "--seed", "--force"})
+        for (const char *option : {"--sqlite", "--postgres", "--udl", "--admin-password",
+                                   "--admin-password-stdin", "LUMORA_ADMIN_PASSWORD", "~/.pgpass",
+                                   "--demo", "--contacts", "--seed", "--force"})
             QVERIFY2(run.output.contains(QLatin1String(option)), option);
         QCOMPARE(leftBehind(), QStringList());
     }

@@ -8,9 +8,13 @@
 #include "TestMain.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -35,11 +39,12 @@ class TestInitDbPostgres : public QObject
     {
         return openConnection(serverLink(database).toConnectionString());
     }
-    InitDbRun run(const QStringList &extra, const QString &udl = u"Connect.udl"_s) const
+    InitDbRun run(const QStringList &extra, const QString &udl = u"Connect.udl"_s,
+                  const InitDbInput &input = {}) const
     {
         return runInitDb(
             QStringList{u"--postgres"_s, postgresConnInfo(m_database), u"--udl"_s, udl} + extra,
-            m_dir->path());
+            m_dir->path(), input);
     }
     int clients()
     {
@@ -96,8 +101,9 @@ private slots:
     void createsDemoDatabase()
     {
         const QDate today(2024, 6, 3);
-        const InitDbRun made = run({u"--demo"_s, u"30"_s, u"--admin-password"_s, u"geheim 密"_s,
-                                    u"--today"_s, today.toString(Qt::ISODate)});
+        const InitDbRun made = run({u"--demo"_s, u"30"_s, u"--admin-password-stdin"_s, u"--today"_s,
+                                    today.toString(Qt::ISODate)},
+                                   u"Connect.udl"_s, {u"geheim 密\n"_s.toUtf8(), {}});
         verifySuccess(made);
         if (QTest::currentTestFailed())
             return;
@@ -142,6 +148,90 @@ private slots:
         auto db = openDataLink(m_dir->filePath(u"second.udl"_s));
         verifyAllTables(*db); // the old Log row is gone with its table
         QCOMPARE(clients(), 6);
+    }
+
+    // A password given in --postgres stands in the data-link file in clear:
+    // the file is its owner's alone, and the summary points to ~/.pgpass.
+    void passwordInDataLink_data()
+    {
+        QTest::addColumn<bool>("password");
+        QTest::newRow("password") << true;
+        QTest::newRow("no password") << false;
+    }
+    void passwordInDataLink()
+    {
+        QFETCH(bool, password);
+        QString conninfo = postgresConnInfo(m_database);
+        const bool serverNeedsOne = !serverLink(QString()).password.isEmpty();
+        if (!password && serverNeedsOne)
+            QSKIP("the test server is reached with a password");
+        // The test server trusts its local connections (scripts/postgres.sh),
+        // so an added password is written but never checked.
+        if (password && !serverNeedsOne)
+            conninfo += u" password='pw 密'"_s;
+        const InitDbRun made =
+            runInitDb({u"--postgres"_s, conninfo, u"--udl"_s, u"Connect.udl"_s}, m_dir->path());
+        verifySuccess(made);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(made.output.contains(u"~/.pgpass"_s), password);
+
+        const QString udl = m_dir->filePath(u"Connect.udl"_s);
+        QCOMPARE(data::DataLink::readFile(udl).password.isEmpty(), !password);
+        // Without a password, the mode any new file gets here.
+        QFile other(m_dir->filePath(u"other"_s));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        const QFile::Permissions expected =
+            password ? QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser
+                     : other.permissions();
+        QCOMPARE(QFile::permissions(udl), expected);
+    }
+
+    // Every output is checked before any table is made; a failed run leaves
+    // the tables that were there, and makes none.
+    void failedOutputKeepsTables_data()
+    {
+        QTest::addColumn<bool>("tablesBefore");
+        QTest::addColumn<bool>("readOnly"); // else the data-link folder is a file
+        QTest::newRow("new tables") << false << false;
+        QTest::newRow("replacing tables") << true << false;
+        QTest::newRow("new tables, read-only folder") << false << true;
+        QTest::newRow("replacing tables, read-only folder") << true << true;
+    }
+    void failedOutputKeepsTables()
+    {
+        QFETCH(bool, tablesBefore);
+        QFETCH(bool, readOnly);
+        if (readOnly && ::geteuid() == 0)
+            QSKIP("root writes into a read-only folder all the same");
+        if (tablesBefore)
+            verifySuccess(run({u"--demo"_s, u"3"_s}, u"first.udl"_s));
+        const QString folder = m_dir->filePath(u"out"_s);
+        const auto unlock = qScopeGuard([&] {
+            QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (readOnly) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+        } else {
+            QFile file(folder);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        verifyFailure(run({u"--demo"_s, u"6"_s, u"--force"_s}, u"out/Connect.udl"_s), 1);
+        if (QTest::currentTestFailed())
+            return;
+        auto db = connectTo(m_database);
+        if (tablesBefore) {
+            verifyAllTables(*db);
+            QCOMPARE(clients(), 3);
+        } else {
+            try {
+                QCOMPARE(data::existingTables(*db), QStringList());
+            } catch (const data::Error &error) {
+                QFAIL(qPrintable(error.message()));
+            }
+        }
     }
 
     // Dropping, creating and filling are one transaction: when creating fails

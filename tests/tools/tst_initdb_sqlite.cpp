@@ -1,4 +1,5 @@
 #include "Backends.h"
+#include "CommandLine.h"
 #include "DataLink.h"
 #include "DatabaseSetup.h"
 #include "DemoChecks.h"
@@ -7,9 +8,13 @@
 #include "TestMain.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -31,6 +36,24 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
+}
+
+// Every file and folder below `folder`, the files with their contents, to
+// tell whether a run changed anything there.
+QStringList snapshot(const QString &folder)
+{
+    QStringList entries;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString entry = it.next();
+        const QString name = QDir(folder).relativeFilePath(entry);
+        entries << (it.fileInfo().isDir()
+                        ? name + u'/'
+                        : name + u'=' + QString::fromLatin1(readFile(entry).toHex()));
+    }
+    entries.sort();
+    return entries;
 }
 
 } // namespace
@@ -56,11 +79,12 @@ private slots:
     {
         if (!backendSelected(u"sqlite"_s))
             return;
-        const InitDbRun made = runInitDb(
-            {u"--sqlite"_s, u"demo.db"_s, u"--udl"_s, u"demo.udl"_s, u"--demo"_s,
-             QString::number(demoClientCount), u"--admin"_s, demoAdmin, u"--admin-password"_s,
-             demoPassword, u"--seed"_s, u"3"_s, u"--today"_s, demoToday.toString(Qt::ISODate)},
-            m_demoDir.path());
+        const InitDbRun made =
+            runInitDb({u"--sqlite"_s, u"demo.db"_s, u"--udl"_s, u"demo.udl"_s, u"--demo"_s,
+                       QString::number(demoClientCount), u"--admin"_s, demoAdmin, u"--seed"_s,
+                       u"3"_s, u"--today"_s, demoToday.toString(Qt::ISODate)},
+                      m_demoDir.path(),
+                      {{}, {{QString::fromLatin1(initdb::adminPasswordVariable), demoPassword}}});
         verifySuccess(made);
         if (QTest::currentTestFailed())
             return;
@@ -218,6 +242,132 @@ private slots:
             QDir(m_dir->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
             QStringList{u"crm.db"_s});
         QVERIFY(QFileInfo(path(u"crm.db"_s)).isDir());
+    }
+
+    // The first user's password may come from standard input or from the
+    // environment, out of other users' sight; the option that shows it to
+    // them still works, with a warning.
+    void adminPasswordSources_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("input");
+        QTest::addColumn<QString>("variable"); // LUMORA_ADMIN_PASSWORD; empty: not set
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<bool>("warned");
+        const QStringList fromInput = {u"--admin-password-stdin"_s};
+        QTest::newRow("standard input")
+            << fromInput << u"口令 pw\n"_s.toUtf8() << QString() << u"口令 pw"_s << false;
+        QTest::newRow("first line of standard input, Windows line end")
+            << fromInput << "pw\r\nsecond line\n"_ba << QString() << u"pw"_s << false;
+        QTest::newRow("standard input before the variable")
+            << fromInput << u"从输入\n"_s.toUtf8() << u"从环境"_s << u"从输入"_s << false;
+        QTest::newRow("variable") << QStringList() << QByteArray() << u"环境 密码"_s
+                                  << u"环境 密码"_s << false;
+        QTest::newRow("visible option") << QStringList{u"--admin-password"_s, u"看得见"_s}
+                                        << QByteArray() << QString() << u"看得见"_s << true;
+        QTest::newRow("visible option before the variable")
+            << QStringList{u"--admin-password"_s, u"a"_s} << QByteArray() << u"b"_s << u"a"_s
+            << true;
+        QTest::newRow("none") << QStringList() << QByteArray() << QString() << QString() << false;
+    }
+    void adminPasswordSources()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, input);
+        QFETCH(QString, variable);
+        QFETCH(QString, password);
+        QFETCH(bool, warned);
+        InitDbInput given{input, {}};
+        if (!variable.isEmpty())
+            given.environment.append(
+                {QString::fromLatin1(initdb::adminPasswordVariable), variable});
+        const InitDbRun made =
+            runInitDb(QStringList{u"--sqlite"_s, u"crm.db"_s} + arguments, m_dir->path(), given);
+        if (warned) {
+            QVERIFY(made.finished);
+            QCOMPARE(made.exitCode, 0);
+            QCOMPARE(made.errorLines.size(), 1);
+            const QString &warning = made.errorLines.first();
+            QVERIFY2(warning.startsWith(u"lumora-crm-initdb: "_s) &&
+                         warning.contains(u"--admin-password-stdin"_s) &&
+                         warning.contains(QLatin1String(initdb::adminPasswordVariable)),
+                     qPrintable(warning));
+            QCOMPARE(made.output.count(u'\n'), 1);
+        } else {
+            verifySuccess(made);
+        }
+        if (QTest::currentTestFailed())
+            return;
+        verifyStartRows(*openDataLink(path(u"Connect.udl"_s)), u"admin"_s, password);
+    }
+
+    // Every output is checked before anything is made, and what a failed run
+    // made is gone: the rerun needs no --force, and a database to be replaced
+    // stays as it was.
+    void failedOutputChangesNothing_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QStringList>(
+            "fixture");                        // files made first; a name ending in "/" is a folder
+        QTest::addColumn<QString>("readOnly"); // a folder of the fixture made read-only
+        QTest::addColumn<QString>("message");
+        const QStringList build = {u"--sqlite"_s, u"crm.db"_s, u"--demo"_s, u"3"_s};
+        const QStringList replace = build + QStringList{u"--force"_s};
+        QTest::newRow("data-link folder is a file")
+            << build + QStringList{u"--udl"_s, u"plain/Connect.udl"_s} << QStringList{u"plain"_s}
+            << QString() << u"不是文件夹"_s;
+        QTest::newRow("data-link file is a folder")
+            << build << QStringList{u"Connect.udl/"_s, u"Connect.udl/keep"_s} << QString()
+            << u"是一个文件夹"_s;
+        QTest::newRow("replacing, data-link folder is a file")
+            << replace + QStringList{u"--udl"_s, u"plain/Connect.udl"_s}
+            << QStringList{u"crm.db"_s, u"plain"_s} << QString() << u"不是文件夹"_s;
+        QTest::newRow("database is a folder")
+            << build << QStringList{u"crm.db/"_s, u"crm.db/keep"_s} << QString()
+            << u"是一个文件夹"_s;
+        QTest::newRow("database is a folder, replacing")
+            << replace << QStringList{u"crm.db/"_s, u"crm.db/keep"_s} << QString()
+            << u"是一个文件夹"_s;
+        QTest::newRow("database folder is a file")
+            << QStringList{u"--sqlite"_s, u"plain/crm.db"_s} << QStringList{u"plain"_s} << QString()
+            << u"不是文件夹"_s;
+        QTest::newRow("data-link folder read-only")
+            << build + QStringList{u"--udl"_s, u"locked/Connect.udl"_s} << QStringList{u"locked/"_s}
+            << u"locked"_s << u"无法在文件夹"_s;
+        QTest::newRow("replacing, data-link folder read-only")
+            << replace + QStringList{u"--udl"_s, u"locked/Connect.udl"_s}
+            << QStringList{u"crm.db"_s, u"locked/"_s} << u"locked"_s << u"无法在文件夹"_s;
+    }
+    void failedOutputChangesNothing()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QStringList, fixture);
+        QFETCH(QString, readOnly);
+        QFETCH(QString, message);
+        if (!readOnly.isEmpty() && ::geteuid() == 0)
+            QSKIP("root writes into a read-only folder all the same");
+        for (const QString &name : fixture) {
+            if (name.endsWith(u'/'))
+                QVERIFY(QDir(m_dir->path()).mkpath(name));
+            else
+                writeFile(path(name), "old " + name.toUtf8());
+        }
+        const auto unlock = qScopeGuard([&] {
+            if (!readOnly.isEmpty())
+                QFile::setPermissions(path(readOnly),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        });
+        if (!readOnly.isEmpty())
+            QVERIFY(QFile::setPermissions(path(readOnly), QFile::ReadOwner | QFile::ExeOwner));
+        const QStringList before = snapshot(m_dir->path());
+
+        const InitDbRun failed = run(arguments);
+        verifyFailure(failed, 1);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(failed.errorLines.first().contains(message),
+                 qPrintable(failed.errorLines.first()));
+        QCOMPARE(snapshot(m_dir->path()), before);
     }
 
     void dataLinkOpens_data()
