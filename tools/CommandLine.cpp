@@ -45,6 +45,11 @@ QString description()
         "LUMORA_ADMIN_PASSWORD，都没有时为空。命令行参数在运行期间本机其他用户都能看到，\n"
         "所以密码最好从标准输入或环境变量给出；--postgres 的连接密码也一样，\n"
         "最好放在 ~/.pgpass 中。\n"
+        "\n"
+        "加 --upgrade 时不建库，而是把用 --sqlite 或 --postgres 指定的已有数据库\n"
+        "升级到当前版本：为客户的公司名称（ClientData.CoName）建立唯一索引。\n"
+        "升级不建表、不删表，也不写数据连接文件。\n"
+        "\n"
         "退出码：0 完成；1 失败，未作改动；2 参数有误；\n"
         "3 有重名的公司名称，未升级（逐个列在标准错误上）。");
 }
@@ -117,6 +122,9 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"today", QStringLiteral("演示数据以这一天为“今天”（yyyy-MM-dd，默认：今天）。"),
          QStringLiteral("日期")},
         {"force", QStringLiteral("替换已有的数据库文件、数据表和数据连接文件。")},
+        {"upgrade",
+         QStringLiteral("不建库，把 --sqlite 或 --postgres 指定的已有数据库升级到当前版本"
+                        "（公司名称的唯一索引）；不写数据连接文件，不能与 --udl 同用。")},
     });
 
     if (!parser.parse(arguments))
@@ -150,6 +158,20 @@ CommandLine parseCommandLine(const QStringList &arguments)
                 QStringLiteral("数据库文件的路径不能含有分号：数据连接文件无法保存它。"));
     } else {
         o.postgres = parseConnInfo(parser.value(QStringLiteral("postgres")));
+    }
+
+    o.upgrade = parser.isSet(QStringLiteral("upgrade"));
+    if (o.upgrade) {
+        // An upgrade only adds what a newer version has; it neither makes a
+        // database nor touches the data-link file.
+        for (const char *option : {"udl", "force", "admin", "admin-password",
+                                   "admin-password-stdin", "demo", "contacts", "seed", "today"}) {
+            if (parser.isSet(QLatin1String(option)))
+                throw UsageError(QStringLiteral("--%1 不能与 --upgrade 一起使用：升级不建表，"
+                                                "也不写数据连接文件。")
+                                     .arg(QLatin1String(option)));
+        }
+        return command;
     }
 
     o.udlFile = parser.isSet(QStringLiteral("udl")) ? parser.value(QStringLiteral("udl"))

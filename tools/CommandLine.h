@@ -16,7 +16,10 @@ struct InitOptions
     QString sqliteFile;
     std::optional<data::DataLink> postgres;
 
-    QString udlFile;
+    // Bring an existing database up to date instead of creating one.
+    bool upgrade = false;
+
+    QString udlFile; // empty with upgrade: no data-link file is written
     QString adminName = QStringLiteral("admin");
     QString adminPassword;
     bool force = false;

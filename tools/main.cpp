@@ -1,5 +1,6 @@
 #include "CommandLine.h"
 #include "InitDatabase.h"
+#include "UpgradeDatabase.h"
 #include "UsageError.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,9 @@ int fail(const QString &message, int exitCode)
     return exitCode;
 }
 
+// Exit code of an upgrade held up by company names that the user must rename.
+constexpr int duplicateNamesExit = 3;
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -45,6 +49,16 @@ int main(int argc, char *argv[])
         }
         for (const QString &warning : command.warnings)
             say(warning);
+        if (command.options.upgrade) {
+            const initdb::UpgradeResult result = initdb::upgradeDatabase(command.options);
+            if (!result.refusal.isEmpty()) {
+                for (const QString &line : result.refusal)
+                    say(line);
+                return duplicateNamesExit;
+            }
+            std::printf("%s\n", result.summary.toUtf8().constData());
+            return 0;
+        }
         const QString summary = initdb::initDatabase(command.options);
         std::printf("%s\n", summary.toUtf8().constData());
         return 0;

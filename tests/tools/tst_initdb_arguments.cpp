@@ -71,6 +71,15 @@ private slots:
         // The tool's standard input is empty: no line to read.
         QTest::newRow("no password on standard input")
             << QStringList{"--sqlite", "crm.db", "--admin-password-stdin"};
+        // An upgrade neither makes tables nor writes a data-link file.
+        QTest::newRow("upgrade with a data-link file")
+            << QStringList{"--upgrade", "--sqlite", "crm.db", "--udl", "Connect.udl"};
+        QTest::newRow("upgrade with demo data")
+            << QStringList{"--upgrade", "--sqlite", "crm.db", "--demo", "5"};
+        QTest::newRow("upgrade with a password")
+            << QStringList{"--upgrade", "--sqlite", "crm.db", "--admin-password", "a"};
+        QTest::newRow("upgrade with force")
+            << QStringList{"--upgrade", "--sqlite", "crm.db", "--force"};
     }
     void badUsage()
     {
@@ -90,6 +99,9 @@ private slots:
         QTest::newRow("missing database folder") << QStringList{"--sqlite", "missing/crm.db"};
         QTest::newRow("missing data-link folder")
             << QStringList{"--sqlite", "crm.db", "--udl", "missing/Connect.udl"};
+        // SQLite would make an empty file of a missing one.
+        QTest::newRow("upgrade of a missing file")
+            << QStringList{"--upgrade", "--sqlite", "crm.db"};
     }
     void failsCleanly()
     {
@@ -108,7 +120,7 @@ private slots:
         QVERIFY(run.errorLines.isEmpty());
         for (const char *option : {"--sqlite", "--postgres", "--udl", "--admin-password",
                                    "--admin-password-stdin", "LUMORA_ADMIN_PASSWORD", "~/.pgpass",
-                                   "--demo", "--contacts", "--seed", "--force"})
+                                   "--demo", "--contacts", "--seed", "--force", "--upgrade"})
             QVERIFY2(run.output.contains(QLatin1String(option)), option);
         QCOMPARE(leftBehind(), QStringList());
     }
