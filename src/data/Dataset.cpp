@@ -304,8 +304,8 @@ void Dataset::setColumnsFrom(const QSqlRecord &record)
         c.name = record.fieldName(i);
         const Column *schemaColumn = m_table ? m_table->column(c.name) : nullptr;
         if (schemaColumn) {
-            c.type = schemaColumn->type;
-            c.length = schemaColumn->length;
+            static_cast<Column &>(c) = *schemaColumn;
+            c.name = record.fieldName(i); // as the statement spells it
             c.inTable = true;
         } else {
             c.type = typeOfField(record.field(i));
@@ -543,7 +543,7 @@ void Dataset::setCurrentValue(int column, const QVariant &value)
         throw Error(QStringLiteral("字段“%1”由数据库自动编号，不能修改。").arg(c.name));
     if (c.calculated)
         throw Error(QStringLiteral("字段“%1”是计算字段，不能修改。").arg(c.name));
-    const QVariant converted = convertValue(value, c.type, c.length, c.name);
+    const QVariant converted = convertValue(value, c);
     if (sameValue(m_buffer[column], converted))
         return;
     m_buffer[column] = converted;
@@ -642,7 +642,7 @@ bool Dataset::locate(const QString &column, const QVariant &value)
     const int c = requireColumn(column);
     QVariant wanted;
     try {
-        wanted = convertValue(value, m_columns.at(c).type, m_columns.at(c).length, m_columns.at(c).name);
+        wanted = convertValue(value, m_columns.at(c));
     } catch (const Error &) {
         return false; // a value of another type matches no row
     }
@@ -716,8 +716,7 @@ void Dataset::append()
         for (int i = 0; i < m_indexFields.size(); ++i) {
             const int c = columnIndex(m_indexFields.at(i));
             if (c >= 0)
-                m_buffer[c] = convertValue(linkValues.value(i), m_columns.at(c).type,
-                                           m_columns.at(c).length, m_columns.at(c).name);
+                m_buffer[c] = convertValue(linkValues.value(i), m_columns.at(c));
         }
     }
     m_modified = false;
@@ -971,8 +970,7 @@ bool Dataset::passesFilter(int storageRow) const
             return false;
         QVariant wanted;
         try {
-            wanted = convertValue(condition.value, m_columns.at(c).type, m_columns.at(c).length,
-                                  m_columns.at(c).name);
+            wanted = convertValue(condition.value, m_columns.at(c));
         } catch (const Error &) {
             return false;
         }

@@ -18,11 +18,10 @@ namespace data {
 
 class Dataset;
 
-struct DatasetColumn
+// A column of the rows read: a column of the base table keeps its schema
+// description (type, length, caption), any other column its driver type.
+struct DatasetColumn : Column
 {
-    QString name;
-    ColumnType type = ColumnType::Text;
-    int length = 0;
     bool inTable = false;    // a column of the base table, written back at post
     bool calculated = false; // computed by the onCalcFields handler, never stored
     QString displayFormat;   // see Dataset::setDisplayFormat

@@ -1,5 +1,7 @@
 #include "DatasetInternal.h"
 
+#include "TextFormats.h"
+
 #include <QDateTime>
 
 namespace data::detail {
@@ -36,6 +38,19 @@ QString formatDisplay(const QVariant &value, const DatasetColumn &column)
         return value.toBool() ? QStringLiteral("是") : QStringLiteral("否");
     case ColumnType::Decimal:
         return QString::number(value.toDouble(), 'f', 2);
+    case ColumnType::Integer:
+        if (column.codeDigits > 0)
+            return formatCode(value.toLongLong(), column.codeDigits);
+        return value.toString();
+    case ColumnType::FixedText: {
+        // The padding is storage, not part of the value the user gave.
+        QString text = value.toString();
+        qsizetype end = text.size();
+        while (end > 0 && text.at(end - 1) == QLatin1Char(' '))
+            --end;
+        text.truncate(end);
+        return text;
+    }
     default:
         return value.toString();
     }

@@ -50,7 +50,8 @@ QString Dataset::locatorCondition(int storageRow, NamedValues &values, const QLi
     const auto addCondition = [&](int column) {
         const DatasetColumn &c = m_columns.at(column);
         const QString placeholder = QStringLiteral("o%1").arg(column);
-        conditions << dialect.nullSafeEquals(Dialect::quote(c.name), QLatin1Char(':') + placeholder);
+        conditions << dialect.nullSafeEquals(dialect.comparable(Dialect::quote(c.name), c.type),
+                                             dialect.comparable(QLatin1Char(':') + placeholder, c.type));
         values.append({placeholder, dialect.toDatabase(original[column], c.type)});
     };
 
@@ -111,7 +112,7 @@ void Dataset::storeReturnedRow(QSqlQuery &query, int storageRow)
 {
     if (!query.next()) {
         query.finish();
-        throw Error(QStringLiteral("无法保存这条记录：它已经被其他用户修改或删除。请刷新数据后再试。"));
+        throw RowChanged(QStringLiteral("无法保存这条记录：它已经被其他用户修改或删除。请刷新数据后再试。"));
     }
     const QSqlRecord record = query.record();
     QVariant *row = &m_cells[size_t(storageRow) * columnCount()];
@@ -144,15 +145,22 @@ void Dataset::deleteRow()
         beforeDelete(*this);
     const int position = m_position;
     const int storageRow = m_view[position];
+    // Every value read must still be there: a delete never wins over another
+    // workstation's newer edit of the row.
+    QList<int> read;
+    for (int i = 0; i < m_tableColumns; ++i) {
+        if (m_columns.at(i).inTable)
+            read << i;
+    }
     NamedValues values;
-    const QString where = locatorCondition(storageRow, values, {});
+    const QString where = locatorCondition(storageRow, values, read);
     QSqlQuery query = m_connection->exec(
         QStringLiteral("DELETE FROM %1 WHERE %2 RETURNING *").arg(Dialect::quote(m_tableName), where),
         values);
     const bool found = query.next();
     query.finish();
     if (!found)
-        throw Error(QStringLiteral("无法删除这条记录：它已经被其他用户删除。请刷新数据。"));
+        throw RowChanged(QStringLiteral("无法删除这条记录：它已经被其他用户修改或删除。请刷新数据后再试。"));
 
     removeStorageRow(storageRow);
     m_position = m_view.empty() ? -1 : std::min(position, int(m_view.size()) - 1);

@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -78,7 +79,7 @@ QVariant Dialect::toDatabase(const QVariant &value, ColumnType type) const
     case ColumnType::Text:
     case ColumnType::FixedText:
     case ColumnType::LongText:
-        return value.toString();
+        return storedText(value.toString());
     }
     return value;
 }
@@ -86,6 +87,8 @@ QVariant Dialect::toDatabase(const QVariant &value, ColumnType type) const
 QVariant Dialect::toDatabase(const QVariant &value) const
 {
     switch (value.typeId()) {
+    case QMetaType::QString:
+        return toDatabase(value, ColumnType::LongText);
     case QMetaType::QDate:
         return toDatabase(value, ColumnType::Date);
     case QMetaType::QTime:
@@ -180,7 +183,7 @@ namespace {
 
 [[noreturn]] void notConvertible(const QVariant &value, const QString &columnName, const char *what)
 {
-    throw Error(QStringLiteral("“%1”不是列“%2”的有效%3。")
+    throw Error(QStringLiteral("“%1”不是“%2”的有效%3。")
                     .arg(value.toString(), columnName, QString::fromUtf8(what)));
 }
 
@@ -188,6 +191,14 @@ namespace {
 
 QVariant convertValue(const QVariant &value, ColumnType type, int length, const QString &columnName)
 {
+    return convertValue(value, Column{columnName, type, length});
+}
+
+QVariant convertValue(const QVariant &value, const Column &column)
+{
+    const ColumnType type = column.type;
+    const int length = column.length;
+    const QString columnName = column.label();
     if (!value.isValid() || value.isNull())
         return QVariant();
     const bool isText = value.typeId() == QMetaType::QString;
@@ -206,6 +217,12 @@ QVariant convertValue(const QVariant &value, ColumnType type, int length, const 
     }
     case ColumnType::Integer:
     case ColumnType::AutoNumber: {
+        // A code is digits only: "-12" or "1e3" is no postal code.
+        if (column.codeDigits > 0 && isText) {
+            const QString digits = value.toString().trimmed();
+            if (!std::all_of(digits.cbegin(), digits.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                throw Error(QStringLiteral("“%1”不是有效的%2：%2只能由数字组成。").arg(value.toString(), columnName));
+        }
         bool ok = false;
         double n = 0;
         if (isText) {

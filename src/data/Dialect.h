@@ -38,6 +38,19 @@ public:
     // `lhs` equals `rhs`, where two NULLs count as equal.
     virtual QString nullSafeEquals(const QString &lhs, const QString &rhs) const = 0;
 
+    // `expression` (a column or a placeholder of a column of `type`) in the
+    // form in which two equal values compare equal, whatever spelling of a
+    // date or time another program stored.
+    virtual QString comparable(const QString &expression, ColumnType type) const
+    {
+        Q_UNUSED(type)
+        return expression;
+    }
+
+    // `text` LIKE `pattern` (escape character "\"), where ASCII letters match
+    // without regard to case and every other character exactly, on either database.
+    virtual QString like(const QString &text, const QString &pattern) const = 0;
+
     // The column expression that addresses one physical row, so that a write
     // to a table without a key touches one row even when others are identical.
     virtual QString rowLocator() const = 0;
@@ -61,8 +74,10 @@ protected:
 // The C++ type a column of `type` holds in a dataset.
 QMetaType metaTypeOf(ColumnType type);
 
-// A value normalised to `type` (text to number, date-time to date, padding of
-// fixed-length text ...). Throws data::Error when it does not convert.
+// A value normalised to the column's type (text to number, date-time to date,
+// padding of fixed-length text ...). Throws data::Error, naming the column by
+// its caption, when it does not convert.
+QVariant convertValue(const QVariant &value, const Column &column);
 QVariant convertValue(const QVariant &value, ColumnType type, int length, const QString &columnName);
 
 } // namespace data

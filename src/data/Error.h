@@ -20,6 +20,13 @@ private:
     QByteArray m_utf8;
 };
 
+// A write found its row changed or deleted by another connection since it was read.
+class RowChanged : public Error
+{
+public:
+    using Error::Error;
+};
+
 // Thrown to end a command silently after its failure was already reported
 // (a save error the user has seen, for instance). The command guard swallows it.
 class Abort : public std::exception

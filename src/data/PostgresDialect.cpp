@@ -7,6 +7,14 @@ QString PostgresDialect::nullSafeEquals(const QString &lhs, const QString &rhs) 
     return lhs + QLatin1String(" IS NOT DISTINCT FROM ") + rhs;
 }
 
+QString PostgresDialect::like(const QString &text, const QString &pattern) const
+{
+    // ILIKE and lower() would fold every letter the server's locale knows;
+    // folding ASCII letters alone gives the meaning SQLite's LIKE has.
+    const QString fold = QStringLiteral("translate(%1, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz')");
+    return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(fold.arg(text), fold.arg(pattern));
+}
+
 QString PostgresDialect::columnDefinition(const Column &column, const Table &table) const
 {
     Q_UNUSED(table)

@@ -11,6 +11,7 @@ public:
     QString driverName() const override { return QStringLiteral("QPSQL"); }
     QString nullSafeEquals(const QString &lhs, const QString &rhs) const override;
     QString rowLocator() const override { return QStringLiteral("ctid"); }
+    QString like(const QString &text, const QString &pattern) const override;
     QString indexExistsQuery() const override
     {
         return QStringLiteral("SELECT 1 FROM pg_indexes WHERE schemaname = current_schema() AND indexname = :name");

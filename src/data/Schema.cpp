@@ -9,6 +9,7 @@ using T = ColumnType;
 Column text(const QString &name, int length) { return {name, T::Text, length}; }
 Column memo(const QString &name) { return {name, T::LongText, 0}; }
 Column of(const QString &name, ColumnType type) { return {name, type, 0}; }
+Column typed(const QString &name, ColumnType type, const QString &caption) { return {name, type, 0, caption}; }
 
 Index index(QStringList columns) { return {std::move(columns), false, false}; }
 Index unique(QStringList columns) { return {std::move(columns), true, false}; }
@@ -19,7 +20,7 @@ QList<Table> buildTables()
 
     tables.append({"ClientData",
                    {of("Num", T::AutoNumber), text("ID", 50), text("CoName", 50),
-                    text("ClientTier", 50), text("Address", 255), of("Postalcode", T::Integer),
+                    text("ClientTier", 50), text("Address", 255), {"Postalcode", T::Integer, 0, "邮政编码", 6},
                     text("Area", 50), text("Region", 50), text("TEL", 50), text("FAX", 50),
                     text("ClientTypes", 50), text("EMail", 100), text("WEBs", 200),
                     memo("Remark")},
@@ -33,12 +34,12 @@ QList<Table> buildTables()
                     of("MostlyLinkMan", T::Boolean), text("Duty", 50), text("Branch", 50),
                     text("Email", 200), text("HomeAddress", 255), text("OfficeTEL", 50),
                     text("MobileTEL", 50), text("HomeTEL", 50), text("FAX", 50),
-                    of("Birthday", T::Date), memo("Remark")},
+                    typed("Birthday", T::Date, "生日"), memo("Remark")},
                    {"Num"},
                    {index({"ClientName"})}});
 
     tables.append({"ClientVisit",
-                   {of("Num", T::AutoNumber), of("Dates", T::Date), of("Times", T::Time),
+                   {of("Num", T::AutoNumber), typed("Dates", T::Date, "日期"), typed("Times", T::Time, "时间"),
                     text("Motif", 255), text("ClientName", 255), text("RelationMode", 50),
                     text("Personnel", 50), text("Principal", 50), memo("Remark")},
                    {"Num"},
@@ -46,28 +47,29 @@ QList<Table> buildTables()
 
     tables.append({"ClientBespeak",
                    {of("Num", T::AutoNumber), text("ClientName", 255), text("Motif", 255),
-                    text("RelationMode", 150), text("Principal", 50), of("Dates", T::Date),
-                    of("Times", T::Time), memo("Remark")},
+                    text("RelationMode", 150), text("Principal", 50), typed("Dates", T::Date, "日期"),
+                    typed("Times", T::Time, "时间"), memo("Remark")},
                    {"Num"},
                    {index({"ClientName"}), index({"Dates"})}});
 
     tables.append({"ProductInfo",
                    {of("Num", T::AutoNumber), text("ID", 50), text("ProductName", 90),
-                    text("Spec", 180), text("Unit", 20), of("Price", T::Decimal),
-                    of("CostPrice", T::Decimal), of("SellNumber", T::Integer), memo("Remark")},
+                    text("Spec", 180), text("Unit", 20), typed("Price", T::Decimal, "销售价"),
+                    typed("CostPrice", T::Decimal, "成本价"), typed("SellNumber", T::Integer, "销量"), memo("Remark")},
                    {"Num"},
                    {index({"ID"}), index({"ProductName"})}});
 
     tables.append({"ProductSell",
                    {of("Num", T::AutoNumber), text("OrderFormID", 50), text("ClientName", 200),
-                    of("SellDate", T::Date), text("Operator", 50), memo("Remark")},
+                    typed("SellDate", T::Date, "开单日期"), text("Operator", 50), memo("Remark")},
                    {"Num"},
                    {unique({"OrderFormID"}), index({"ClientName"})}});
 
     tables.append({"SellDetail",
                    {of("Num", T::AutoNumber), text("OrderFormID", 50), text("ClientName", 200),
                     text("ID", 50), text("ProductName", 90), text("Spec", 180), text("Unit", 20),
-                    of("UnitPrice", T::Decimal), of("Number", T::Integer), of("Agio", T::Decimal)},
+                    typed("UnitPrice", T::Decimal, "单价"), typed("Number", T::Integer, "数量"),
+                    typed("Agio", T::Decimal, "折扣率")},
                    {"Num"},
                    {index({"OrderFormID", "ClientName"}), index({"ClientName"}),
                     index({"ProductName"})}});
@@ -91,8 +93,8 @@ QList<Table> buildTables()
                    {{{"用户名"}, true, true}}});
 
     tables.append({"Log",
-                   {of("Degree", T::AutoNumber), of("LoadDate", T::DateTime),
-                    {"UserName", T::FixedText, 50}, of("OutDate", T::DateTime)},
+                   {of("Degree", T::AutoNumber), typed("LoadDate", T::DateTime, "登录时间"),
+                    {"UserName", T::FixedText, 50}, typed("OutDate", T::DateTime, "退出时间")},
                    {"Degree"},
                    {}});
 

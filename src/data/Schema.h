@@ -24,6 +24,14 @@ struct Column
     QString name;
     ColumnType type = ColumnType::Text;
     int length = 0; // characters, for Text and FixedText
+    // What the user calls it, for messages about values typed into it; the
+    // name is used where there is none.
+    QString caption = {};
+    // An integer that holds a code of this many digits, shown with its
+    // leading zeros ("010020"): a postal code.
+    int codeDigits = 0;
+
+    QString label() const { return caption.isEmpty() ? name : caption; }
 };
 
 struct Index

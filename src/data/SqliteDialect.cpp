@@ -9,6 +9,27 @@ QString SqliteDialect::nullSafeEquals(const QString &lhs, const QString &rhs) co
     return lhs + QLatin1String(" IS ") + rhs;
 }
 
+QString SqliteDialect::comparable(const QString &expression, ColumnType type) const
+{
+    // Dates and times are text here: "09:30" and "09:30:00" are one time.
+    switch (type) {
+    case ColumnType::Date:
+        return QStringLiteral("date(%1)").arg(expression);
+    case ColumnType::Time:
+        return QStringLiteral("time(%1)").arg(expression);
+    case ColumnType::DateTime:
+        return QStringLiteral("datetime(%1)").arg(expression);
+    default:
+        return expression;
+    }
+}
+
+QString SqliteDialect::like(const QString &text, const QString &pattern) const
+{
+    // SQLite's own LIKE folds the case of ASCII letters only.
+    return QStringLiteral("%1 LIKE %2 ESCAPE '\\'").arg(text, pattern);
+}
+
 QString SqliteDialect::columnDefinition(const Column &column, const Table &table) const
 {
     Q_UNUSED(table)

@@ -13,6 +13,8 @@ public:
     QString driverName() const override { return QStringLiteral("QSQLITE"); }
     QString nullSafeEquals(const QString &lhs, const QString &rhs) const override;
     QString rowLocator() const override { return QStringLiteral("rowid"); }
+    QString comparable(const QString &expression, ColumnType type) const override;
+    QString like(const QString &text, const QString &pattern) const override;
     QString indexExistsQuery() const override
     {
         return QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = :name");

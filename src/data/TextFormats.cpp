@@ -132,4 +132,23 @@ double parseDecimal(const QString &text, bool *ok)
     return t.toDouble(ok);
 }
 
+QString formatCode(qlonglong code, int digits)
+{
+    return QStringLiteral("%1").arg(code, digits, 10, QLatin1Char('0'));
+}
+
+QString storedText(const QString &text)
+{
+    const auto invisible = [](QChar c) { return c.category() == QChar::Other_Format; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && invisible(text.at(begin)))
+        ++begin;
+    while (end > begin && invisible(text.at(end - 1)))
+        --end;
+    if (begin == 0 && end == text.size())
+        return text;
+    return text.mid(begin, end - begin);
+}
+
 } // namespace data

@@ -24,6 +24,14 @@ QDate parseUserDate(const QString &text);
 QTime parseUserTime(const QString &text);
 QDateTime parseUserDateTime(const QString &text);
 
+// Text as it is stored: without the invisible format characters (a byte-order
+// mark, zero-width spaces, direction marks) at either end, which the database
+// drivers keep, drop or add on the way so that one name would not stay one.
+QString storedText(const QString &text);
+
+// A number kept for a code of `digits` digits, with its leading zeros: 10020 → "010020".
+QString formatCode(qlonglong code, int digits);
+
 bool parseBoolean(const QString &text);
 // A number as a user types an amount: spaces, "￥" and thousands separators allowed.
 double parseDecimal(const QString &text, bool *ok);

@@ -28,7 +28,11 @@ int DatasetReportSource::column(const QString &name)
 
 QVariant DatasetReportSource::value(int record, const QString &name)
 {
-    return m_dataset->valueAt(record, column(name));
+    const int c = column(name);
+    // A code (a postal code) is text made of digits: it keeps its leading zeros.
+    if (m_dataset->column(c).codeDigits > 0)
+        return m_dataset->displayTextAt(record, c);
+    return m_dataset->valueAt(record, c);
 }
 
 QString DatasetReportSource::plainText(int record, const QString &name)

@@ -4,6 +4,7 @@
 #include "Dialect.h"
 #include "Schema.h"
 #include "SpreadsheetWriter.h"
+#include "TextFormats.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -54,12 +55,12 @@ int TableExport::write(data::Connection &connection, const QString &path) const
 {
     const data::Table *schema = data::Schema::table(table);
     QStringList selected;
-    QList<data::ColumnType> types;
+    QList<const data::Column *> described;
     QVariantList headers;
     for (const Column &c : columns) {
         const data::Column *column = schema->column(c.name);
         selected << data::Dialect::quote(column->name);
-        types << column->type;
+        described << column;
         headers << c.caption;
     }
     QString sql = QStringLiteral("SELECT %1 FROM %2").arg(selected.join(QLatin1String(", ")), data::Dialect::quote(table));
@@ -74,8 +75,14 @@ int TableExport::write(data::Connection &connection, const QString &path) const
     QVariantList values;
     while (query.next()) {
         values.clear();
-        for (int i = 0; i < types.size(); ++i)
-            values << data::Dialect::fromDatabase(query.value(i), types.at(i));
+        for (int i = 0; i < described.size(); ++i) {
+            const data::Column &column = *described.at(i);
+            QVariant value = data::Dialect::fromDatabase(query.value(i), column.type);
+            // A postal code is a code, not a number: "010020" keeps its zero in the sheet.
+            if (column.codeDigits > 0 && value.isValid())
+                value = data::formatCode(value.toLongLong(), column.codeDigits);
+            values << value;
+        }
         writer.writeRow(values);
         ++rows;
     }

@@ -217,7 +217,7 @@ QString TSearchForm::condition(int row, QList<std::pair<QString, QVariant>> &val
     c.column = TransformData(m_table, (row == 1 ? RzComboBox1 : RzComboBox2)->currentText());
     c.comparison = (row == 1 ? RzComboBox3 : RzComboBox4)->currentIndex();
     c.value = (row == 1 ? RzEdit1 : RzEdit2)->text();
-    return c.toSql(QStringLiteral("V%1").arg(row), values);
+    return c.toSql(QStringLiteral("V%1").arg(row), values, DM1->ADOConnection1->dialect());
 }
 
 QString TSearchForm::SQLBuild(QList<std::pair<QString, QVariant>> &values) const

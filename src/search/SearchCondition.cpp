@@ -23,7 +23,7 @@ QString likePattern(const QString &value)
 
 } // namespace
 
-QString SearchCondition::toSql(const QString &name, data::NamedValues &values) const
+QString SearchCondition::toSql(const QString &name, data::NamedValues &values, const data::Dialect &dialect) const
 {
     const data::Table *t = data::Schema::table(table);
     const data::Column *c = t && !column.isEmpty() ? t->column(column) : nullptr;
@@ -39,16 +39,16 @@ QString SearchCondition::toSql(const QString &name, data::NamedValues &values) c
     case NotEmpty:
         return text ? QStringLiteral("(%1 IS NOT NULL AND %1 <> '')").arg(quoted) : quoted + QStringLiteral(" IS NOT NULL");
     case Like:
-        // The value is found as it is typed: % and _ are no wildcards here.
+        // The value is found as it is typed: % and _ are no wildcards here;
+        // "abc" finds "ABC" on either database.
         values.append({name, likePattern(value)});
-        return QStringLiteral("%1 LIKE %2 ESCAPE '\\'")
-            .arg(text ? quoted : QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(quoted), placeholder);
+        return dialect.like(text ? quoted : QStringLiteral("CAST(%1 AS VARCHAR(255))").arg(quoted), placeholder);
     default:
         break;
     }
     static const char *const operators[] = {"=", "<>", ">", ">=", "<", "<="};
     if (comparison < Equal || comparison > LessOrEqual)
         throw data::Error(QStringLiteral("未知的比较方式。"));
-    values.append({name, data::convertValue(value, c->type, c->length, c->name)});
+    values.append({name, data::convertValue(value, *c)});
     return quoted + QString::fromLatin1(operators[comparison]) + placeholder;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "Dialect.h"
 #include "Schema.h"
 
 #include <QString>
@@ -20,8 +21,8 @@ struct SearchCondition
 
     // The comparison's caption: "等于", "不等于", … "空", "非空".
     static QStringList captions();
-    // Appends the condition's text to `sql` and its value to `values` under
-    // the placeholder `name`. Throws data::Error when the column is unknown or
-    // the value does not read as the column's type.
-    QString toSql(const QString &name, data::NamedValues &values) const;
+    // The condition's text for the database of `dialect`, its value appended
+    // to `values` under the placeholder `name`. Throws data::Error when the
+    // column is unknown or the value does not read as the column's type.
+    QString toSql(const QString &name, data::NamedValues &values, const data::Dialect &dialect) const;
 };

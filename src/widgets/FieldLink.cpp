@@ -115,7 +115,7 @@ bool FieldLink::accepts(const QString &text) const
     if (!c || data::isTextType(c->type))
         return true;
     try {
-        data::convertValue(text, c->type, c->length, c->name);
+        data::convertValue(text, *c);
         return true;
     } catch (const data::Error &) {
         return false;

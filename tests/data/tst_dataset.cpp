@@ -242,17 +242,22 @@ private slots:
                  u"总经理"_s);
     }
 
-    // Another workstation wrote the row between our read and our write.
-    void concurrentUpdate_data()
+    // Another workstation wrote the row between our read and our write: an
+    // update fails when it changed what we change, a delete whatever it changed.
+    void concurrentWrite_data()
     {
         QTest::addColumn<QString>("theirColumn");
+        QTest::addColumn<bool>("ourDelete");
         QTest::addColumn<bool>("conflict");
-        QTest::newRow("same column") << "TEL" << true;
-        QTest::newRow("other column") << "FAX" << false;
+        QTest::newRow("update, same column") << "TEL" << false << true;
+        QTest::newRow("update, other column") << "FAX" << false << false;
+        QTest::newRow("delete after their edit") << "TEL" << true << true;
+        QTest::newRow("delete after their edit of an empty value") << "FAX" << true << true;
     }
-    void concurrentUpdate()
+    void concurrentWrite()
     {
         QFETCH(QString, theirColumn);
+        QFETCH(bool, ourDelete);
         QFETCH(bool, conflict);
         auto ours = dataset(u"select * from \"ClientData\""_s);
         ours->open();
@@ -265,17 +270,91 @@ private slots:
         theirs->fieldByName(theirColumn).setValue(u"theirs"_s);
         theirs->post();
 
+        const auto stored = [this](const char *column) {
+            return m_db->scalar(u"SELECT %1 FROM \"ClientData\" WHERE \"ID\" = 'C01'"_s
+                                    .arg(data::Dialect::quote(QString::fromLatin1(column))))
+                .toString();
+        };
+        if (ourDelete) {
+            QVERIFY_THROWS_EXCEPTION(data::Error, ours->deleteRow());
+            QCOMPARE(ours->recordCount(), 3);
+            QCOMPARE(stored(theirColumn.toLatin1().constData()), u"theirs"_s);
+            return;
+        }
         ours->edit();
         ours->fieldByName(u"TEL"_s).setValue(u"ours"_s);
         if (conflict) {
             QVERIFY_THROWS_EXCEPTION(data::Error, ours->post());
             QCOMPARE(ours->state(), DatasetState::Edit); // nothing lost: the user may still cancel
-            QCOMPARE(m_db->scalar(u"SELECT \"TEL\" FROM \"ClientData\" WHERE \"ID\" = 'C01'"_s).toString(), u"theirs"_s);
+            QCOMPARE(stored("TEL"), u"theirs"_s);
         } else {
             ours->post();
-            QCOMPARE(m_db->scalar(u"SELECT \"TEL\" FROM \"ClientData\" WHERE \"ID\" = 'C01'"_s).toString(), u"ours"_s);
-            QCOMPARE(m_db->scalar(u"SELECT \"FAX\" FROM \"ClientData\" WHERE \"ID\" = 'C01'"_s).toString(), u"theirs"_s);
+            QCOMPARE(stored("TEL"), u"ours"_s);
+            QCOMPARE(stored("FAX"), u"theirs"_s);
         }
+    }
+
+    // Another program may spell a time "09:30" where this one writes "09:30:00":
+    // the row is still the one that was read.
+    void writesFindRowsWhateverTheSpellingOfTheirDates()
+    {
+        m_db->exec(u"INSERT INTO \"ClientVisit\" (\"ClientName\", \"Dates\", \"Times\") VALUES "
+                   "('甲', '2026-12-11', '09:30'), ('乙', '2026-12-11', '10:00')"_s);
+        auto d = dataset(u"select * from \"ClientVisit\""_s);
+        d->open();
+        QVERIFY(d->locate(u"ClientName"_s, u"甲"_s));
+        d->edit();
+        d->fieldByName(u"Times"_s).setValue(QTime(9, 45));
+        d->post();
+        QVERIFY(d->locate(u"ClientName"_s, u"乙"_s));
+        d->deleteRow();
+        QCOMPARE(m_db->count(u"ClientVisit"_s), 1);
+        QCOMPARE(m_db->scalar(u"SELECT COUNT(*) FROM \"ClientVisit\" WHERE \"Times\" = :t"_s,
+                              {{u"t"_s, QTime(9, 45)}}).toInt(),
+                 1);
+    }
+
+    // The drivers keep, drop or add a leading byte-order mark on their own, so
+    // text loses the invisible format characters at its ends on the way in:
+    // what is stored, read back and looked up is one value on both databases.
+    void invisibleCharactersAtTheEndsAreNotStored_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("byte-order mark") << u"\uFEFFBOM"_s << u"BOM"_s;
+        QTest::newRow("zero-width space after") << u"华信\u200B"_s << u"华信"_s;
+        QTest::newRow("direction marks around") << u"\u200E华信\u200F"_s << u"华信"_s;
+        QTest::newRow("joiner inside kept") << u"A\u200DB"_s << u"A\u200DB"_s;
+    }
+    void invisibleCharactersAtTheEndsAreNotStored()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        auto clients = dataset(u"select * from \"ClientData\""_s);
+        clients->open();
+        clients->append();
+        clients->fieldByName(u"ID"_s).setValue(u"C09"_s);
+        clients->fieldByName(u"CoName"_s).setValue(typed);
+        clients->post();
+        QCOMPARE(clients->fieldByName(u"CoName"_s).asString(), stored);
+        QCOMPARE(m_db->scalar(u"SELECT \"CoName\" FROM \"ClientData\" WHERE \"ID\" = 'C09'"_s).toString(), stored);
+
+        // A contact added under the client is filed under the name stored.
+        auto contacts = dataset(u"select * from \"LinkMan\""_s);
+        contacts->setMasterLink(clients.get(), {u"CoName"_s}, {u"ClientName"_s});
+        contacts->open();
+        contacts->append();
+        contacts->fieldByName(u"LinkManID"_s).setValue(u"赵强"_s);
+        contacts->post();
+        clients->requery();
+        QVERIFY(clients->locate(u"ID"_s, u"C09"_s));
+        QCOMPARE(contacts->recordCount(), 1);
+
+        // Looked up by what was typed, the client is found.
+        auto found = dataset(u"select * from \"ClientData\" where \"CoName\" = :name"_s);
+        found->setParameter(u"name"_s, typed);
+        found->open();
+        QCOMPARE(found->recordCount(), 1);
     }
 
     void deleteOfRowAlreadyDeleted()

@@ -1,6 +1,9 @@
 #include "ClientsFixture.h"
 #include "DM.h"
 #include "Main.h"
+#include "ReportContent.h"
+#include "ReportData.h"
+#include "ReportExport.h"
 #include "MainCommands.h"
 #include "Search.h"
 #include "SpreadsheetReader.h"
@@ -208,6 +211,45 @@ private slots:
         bool found = false;
         for (const QStringList &row : content.rows)
             found = found || row.value(4) == u"北京市海淀区\"中关村\", 1号"_s;
+        QVERIFY(found);
+    }
+
+    // A postal code is a six-digit code kept as a number: exported and printed
+    // with its leading zero, as text.
+    void postalCodeKeepsItsLeadingZero()
+    {
+        m_app->db().exec(u"UPDATE \"ClientData\" SET \"Postalcode\" = 10020 WHERE \"ID\" = 'K2'"_s);
+        DM1->ADODataSet1->requery();
+
+        ScriptedFileChooser files;
+        files.answers << m_dir.filePath(u"codes.xlsx"_s);
+        command(81)->trigger();
+        const SpreadsheetContent table = readXlsx(m_dir.filePath(u"codes.xlsx"_s));
+        QCOMPARE(table.error, QString());
+        QStringList codes;
+        for (const QStringList &row : table.rows.mid(1))
+            codes << row.value(0) + u"="_s + row.value(5);
+        codes.sort();
+        QCOMPARE(codes, (QStringList{u"K1="_s, u"K2=010020"_s}));
+
+        const std::optional<ReportContent> report = captureNumberedReport(1);
+        QVERIFY(report);
+        QString printed;
+        for (const ReportRecord &record : report->records) {
+            if (record.heading != ClientsFixture::A)
+                continue;
+            for (const ReportCell &cell : record.cells) {
+                if (cell.label == u"邮编："_s)
+                    printed = cell.text;
+            }
+        }
+        QCOMPARE(printed, u"010020"_s);
+        writeReportSpreadsheet(*report, m_dir.filePath(u"report.xlsx"_s));
+        const SpreadsheetContent sheet = readXlsx(m_dir.filePath(u"report.xlsx"_s));
+        QCOMPARE(sheet.error, QString());
+        bool found = false;
+        for (const QStringList &row : sheet.rows)
+            found = found || row.contains(u"010020"_s);
         QVERIFY(found);
     }
 

@@ -250,16 +250,37 @@ private slots:
         QVERIFY(DM1->ADODataSet1->isActive());
     }
 
+    // "像" means one thing on both databases: ASCII letters match without
+    // regard to case, every other character (Ä and ä too) exactly.
+    void likeOnContacts_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QStringList>("found");
+        QTest::newRow("capital finds both cases") << u"A"_s << QStringList{u"Alice"_s, u"mArk"_s, u"王A伟"_s};
+        QTest::newRow("small finds both cases") << u"a"_s << QStringList{u"Alice"_s, u"mArk"_s, u"王A伟"_s};
+        QTest::newRow("mixed case") << u"aR"_s << QStringList{u"mArk"_s};
+        QTest::newRow("other letters exactly") << u"ä"_s << QStringList{};
+        QTest::newRow("other letters as typed") << u"Är"_s << QStringList{u"Ärger"_s};
+    }
     void likeOnContacts()
     {
+        QFETCH(QString, typed);
+        QFETCH(QStringList, found);
         m_app->db().exec(u"INSERT INTO \"LinkMan\" (\"ClientName\", \"LinkManID\") VALUES "
-                         "(:b, 'Alice'), (:b, 'BOB'), (:b, '王A伟')"_s,
+                         "(:b, 'Alice'), (:b, 'BOB'), (:b, '王A伟'), (:b, 'mArk'), (:b, 'Ärger')"_s,
                          {{u"b"_s, ClientsFixture::B}});
         chooseModule(u"联系人列表"_s);
-        setRow(1, Row{true, u"联系人"_s, Like, u"A"_s});
+        setRow(1, Row{true, u"联系人"_s, Like, typed});
         m_form->SearchButton->click();
+        if (found.isEmpty()) {
+            QCOMPARE(m_app->prompt.shown(),
+                     (QList<Message>{Message{u"提示"_s, u"没有找到任何记录，请点击确定后重新设置查询条件!"_s,
+                                             MessageIcon::Warning}}));
+            return;
+        }
         QCOMPARE(m_app->prompt.shown(), QList<Message>{});
-        QCOMPARE(column(DM1->LinkManList, u"LinkManID"_s), (QStringList{u"Alice"_s, u"王A伟"_s}));
+        found.sort();
+        QCOMPARE(column(DM1->LinkManList, u"LinkManID"_s), found);
     }
 
     void typedDatesAndNumbers_data()
