@@ -277,12 +277,23 @@ void TClientListForm::deleteClient(const QString &clientName)
         noRecordToDelete();
         return;
     }
+    ClientDelete outcome = ClientDelete::WithRelatedRows;
     try {
-        deleteClientWithDetails(clientName);
+        outcome = deleteClientWithDetails(clientName);
+    } catch (const data::RowChanged &) {
+        // Changed or deleted on another workstation: its text says so, in the standard box.
+        throw;
     } catch (const data::Error &) {
         // Nothing was deleted: the related rows and the client are deleted together or not at all.
         showMessage(QStringLiteral("错误"), QStringLiteral("内容删除失败！在此之前，可能记录已经被删除！"), MessageIcon::Error);
+        return;
     }
+    if (outcome == ClientDelete::RelatedRowsKept)
+        showMessage(QStringLiteral("提示"),
+                    QStringLiteral("该客户已删除。另一个客户也使用公司名称“%1”，与这个名称相关的联系人、拜访记录、"
+                                   "销售记录和预约记录同时属于那个客户，因此都已保留。")
+                        .arg(clientName),
+                    MessageIcon::Information);
 }
 
 void TClientListForm::DeleteData(Dataset *dataset, Dataset *list)
@@ -317,6 +328,8 @@ void TClientListForm::deleteOrder()
     }
     try {
         deleteOrderWithLines();
+    } catch (const data::RowChanged &) {
+        throw;
     } catch (const data::Error &) {
         showMessage(QStringLiteral("错误"), QStringLiteral("内容删除失败！在此之前，可能记录已经被删除！"), MessageIcon::Error);
     }

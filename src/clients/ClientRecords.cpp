@@ -4,6 +4,7 @@
 #include "Prompt.h"
 #include "Schema.h"
 
+#include <QSqlQuery>
 #include <QStringListModel>
 
 #include <memory>
@@ -59,20 +60,75 @@ const QStringList &clientDetailTables()
     return tables;
 }
 
-void deleteClientWithDetails(const QString &clientName)
+namespace {
+
+// Another client than the one numbered `ownNumber` has the name, as the database compares.
+bool otherClientNamed(const QString &name, int ownNumber)
+{
+    data::NamedValues values = {{QStringLiteral("name"), name}};
+    QString sql = QStringLiteral("SELECT COUNT(*) FROM \"ClientData\" WHERE \"CoName\" = :name");
+    if (ownNumber > 0) {
+        sql += QStringLiteral(" AND \"Num\" <> :num");
+        values.append({QStringLiteral("num"), ownNumber});
+    }
+    QSqlQuery query = DM1->ADOConnection1->exec(sql, values);
+    const bool found = query.next() && query.value(0).toInt() > 0;
+    query.finish();
+    return found;
+}
+
+} // namespace
+
+QString companyNameProblem(const QString &name, int ownNumber)
+{
+    if (name.trimmed().isEmpty())
+        return QStringLiteral("公司名称不能为空！");
+    if (otherClientNamed(name, ownNumber))
+        return QStringLiteral("该公司名称已存在，请重新输入！");
+    return QString();
+}
+
+QString clientNameProblemOfRow(Dataset &clients)
+{
+    const QString name = clients.fieldByName(QStringLiteral("CoName")).asString();
+    switch (clients.state()) {
+    case data::DatasetState::Insert:
+        return companyNameProblem(name, 0);
+    case data::DatasetState::Edit:
+        // A client that keeps its name keeps it, even one that an older
+        // database gave another client too.
+        if (name == DM1->OldCoName)
+            return QString();
+        return companyNameProblem(name, clients.fieldByName(QStringLiteral("Num")).asInteger());
+    default:
+        return QString();
+    }
+}
+
+ClientDelete deleteClientWithDetails(const QString &clientName)
 {
     data::Connection &connection = *DM1->ADOConnection1;
+    Dataset *clients = DM1->ADODataSet1;
+    ClientDelete outcome = ClientDelete::WithRelatedRows;
     {
         data::Transaction transaction(connection);
-        for (const QString &table : clientDetailTables())
-            connection
-                .exec(QStringLiteral("DELETE FROM %1 WHERE \"ClientName\" = :name").arg(Dialect::quote(table)),
-                      {{QStringLiteral("name"), clientName}})
-                .finish();
-        DM1->ADODataSet1->deleteRow();
+        const int number = clients->fieldByName(QStringLiteral("Num")).asInteger();
+        if (otherClientNamed(clientName, number))
+            outcome = ClientDelete::RelatedRowsKept;
+        if (outcome == ClientDelete::WithRelatedRows) {
+            for (const QString &table : clientDetailTables())
+                connection
+                    .exec(QStringLiteral("DELETE FROM %1 WHERE \"ClientName\" = :name").arg(Dialect::quote(table)),
+                          {{QStringLiteral("name"), clientName}})
+                    .finish();
+        }
+        // Fails, undoing the deletes above, when the client is no longer the
+        // one read: renamed meanwhile, its rows would otherwise be orphaned.
+        clients->deleteRow();
         transaction.commit();
     }
     requery({DM1->ADODataSet2, DM1->ADODataSet4, DM1->ADODataSet6, DM1->ADODataSet8, DM1->ADODataSet7});
+    return outcome;
 }
 
 void deleteOrderWithLines()
@@ -132,6 +188,10 @@ void installClientRename()
     auto pending = std::make_shared<QList<Dataset *>>();
     DM1->ADODataSet1->beforeWrite = [pending](Dataset &clients) {
         pending->clear();
+        // Checked again here, inside the write's transaction, for every way a
+        // row is written (the navigator too) and against other workstations.
+        if (const QString problem = clientNameProblemOfRow(clients); !problem.isEmpty())
+            throw data::Error(problem);
         if (clients.state() != data::DatasetState::Edit)
             return;
         const QString newName = clients.fieldByName(QStringLiteral("CoName")).asString();

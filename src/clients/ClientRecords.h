@@ -22,10 +22,25 @@ bool ClearData(const QString &table, const QString &column, const QVariant &valu
 // are deleted with the client.
 const QStringList &clientDetailTables();
 
-// Deletes the client's rows in the five related tables, then the client row of
-// ADODataSet1, all in one transaction: on any failure nothing is deleted and
-// the error is thrown (data::Error).
-void deleteClientWithDetails(const QString &clientName);
+// Why `name` cannot be the company name of the client numbered `ownNumber`
+// (0 for a client not yet written): "公司名称不能为空！" or
+// "该公司名称已存在，请重新输入！" when another client has it, as the database
+// compares names. Empty when the name will do. Throws data::Error.
+QString companyNameProblem(const QString &name, int ownNumber);
+
+// The same for the client row being inserted or edited in `clients`
+// (ADODataSet1); a row whose name did not change has no problem.
+QString clientNameProblemOfRow(data::Dataset &clients);
+
+enum class ClientDelete { WithRelatedRows, RelatedRowsKept };
+
+// Deletes the current client of ADODataSet1 and its rows in the five related
+// tables, all in one transaction: on any failure nothing is deleted and the
+// error is thrown (data::RowChanged when another workstation changed or
+// deleted the client since it was read). When another client still has the
+// same name (a database from before names were unique), the related rows are
+// that client's too and are kept.
+ClientDelete deleteClientWithDetails(const QString &clientName);
 
 // Deletes the current order of ADODataSet6 with its lines (the SellDetail rows
 // of its OrderFormID and ClientName) in one transaction; throws data::Error.

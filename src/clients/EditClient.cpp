@@ -9,8 +9,10 @@
 #include "DM.h"
 #include "FieldLink.h"
 #include "Guard.h"
+#include "Prompt.h"
 #include "Shell.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -126,6 +128,7 @@ TEditClientForm::TEditClientForm(QWidget *parent)
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { RzBitBtn1Click(); }); });
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(RzDBEdit1, &DBEdit::exited, this, [this] { guarded([this] { RzDBEdit1Exit(); }); });
+    connect(coName, &DBEdit::exited, this, [this] { guarded([this] { coNameExit(); }); });
     connect(DBComboBox2, &DBComboBox::exited, this, [this] { guarded([this] { DBComboBox2Exit(); }); });
     connect(tier, &DBComboBox::exited, this, [this] { guarded([this] { DBComboBox2Exit(); }); });
     connect(RzDBComboBox1, &DBComboBox::exited, this, [this] { guarded([this] { RzDBComboBox1Exit(); }); });
@@ -137,10 +140,33 @@ void TEditClientForm::RzBitBtn1Click()
     // What a box still holds (a half-typed postal code) belongs to the save.
     if (!FieldLink::submitFocused(clients))
         return;
+    if (const QString problem = clientNameProblemOfRow(*clients); !problem.isEmpty()) {
+        showMessage(QStringLiteral("错误"), problem, MessageIcon::Error);
+        coName->setFocus();
+        return;
+    }
     // A changed name is rewritten in the related tables as the row is written.
     if (clients->isEditing())
         clients->updateBatch();
     accept();
+}
+
+void TEditClientForm::coNameExit()
+{
+    // Leaving for "退出" is leaving the client: the close question follows.
+    if (!isVisible() || QApplication::focusWidget() == RzBitBtn2)
+        return;
+    QString problem;
+    try {
+        problem = clientNameProblemOfRow(*DM1->ADODataSet1);
+    } catch (const std::exception &) {
+        return; // as the code check: "保存" checks again
+    }
+    if (problem.isEmpty())
+        return;
+    showMessage(QStringLiteral("错误"), problem, MessageIcon::Error);
+    coName->setFocus();
+    coName->undoLastChange();
 }
 
 void TEditClientForm::RzDBEdit1Exit()

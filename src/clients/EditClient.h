@@ -11,8 +11,9 @@ class QPushButton;
 
 // The client editor: one ClientData row of ADODataSet1, with the check of the
 // client code, the area list of the region shown and the client-type
-// category. A changed company name is rewritten in the related tables as the
-// row is written (see installClientRename).
+// category. Company names are never empty and never another client's, since
+// related rows know a client only by its name; a changed name is rewritten in
+// the related tables as the row is written (see installClientRename).
 class TEditClientForm : public EditorDialog
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
 
     void RzBitBtn1Click();
     void RzDBEdit1Exit();
+    // Leaving the company name: an empty name or another client's is refused.
+    void coNameExit();
     void DBComboBox2Exit();
     void RzDBComboBox1Exit();
 

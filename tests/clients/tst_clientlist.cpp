@@ -2,6 +2,7 @@
 #include "ClientsFixture.h"
 #include "DM.h"
 #include "DataGrid.h"
+#include "Guard.h"
 #include "Main.h"
 #include "NavigationBar.h"
 #include "TestMain.h"
@@ -26,7 +27,6 @@ const Message kClientDeleteQuestion{
 const Message kRecordDeleteQuestion{
     u"询问"_s, u"您确定要删除这条记录吗？"_s, MessageIcon::Question, MessageButton::Yes | MessageButton::No};
 const Message kNothingToDelete{u"错误"_s, u"没有发现可删除的记录"_s, MessageIcon::Warning};
-const Message kDeleteFailed{u"错误"_s, u"内容删除失败！在此之前，可能记录已经被删除！"_s, MessageIcon::Error};
 
 QStringList menuTexts(QMenu *menu)
 {
@@ -137,18 +137,88 @@ private slots:
         QCOMPARE(m_app->db().count(u"ClientData"_s), 2);
     }
 
-    // A failure half-way leaves everything as it was: the client row went
-    // away on another workstation, so its delete fails after the related rows'.
-    void clientDeleteIsAllOrNothing()
+    // Another workstation deleted or changed the client after this one read
+    // it: the delete fails as a whole, with the dataset's text in the standard
+    // box. Nothing of theirs is lost and no related row is left without its client.
+    void staleClientDeleteFails_data()
     {
+        QTest::addColumn<QStringList>("theirStatements");
+        QTest::addColumn<QString>("theirName"); // the client's name afterwards, empty when deleted
+        QTest::newRow("deleted") << QStringList{u"DELETE FROM \"ClientData\" WHERE \"ID\" = 'K2'"_s} << u""_s;
+        QTest::newRow("phone changed")
+            << QStringList{u"UPDATE \"ClientData\" SET \"TEL\" = '010-6666' WHERE \"ID\" = 'K2'"_s}
+            << ClientsFixture::A;
+        QStringList rename;
+        for (const char *table : {"ProductSell", "SellDetail", "LinkMan", "ClientVisit", "ClientBespeak", "ClientData"}) {
+            const QString column = qstrcmp(table, "ClientData") == 0 ? u"CoName"_s : u"ClientName"_s;
+            rename << u"UPDATE %1 SET %2 = '华信集团' WHERE %2 = '%3'"_s.arg(
+                data::Dialect::quote(QString::fromLatin1(table)), data::Dialect::quote(column), ClientsFixture::A);
+        }
+        QTest::newRow("renamed with its records") << rename << u"华信集团"_s;
+    }
+    void staleClientDeleteFails()
+    {
+        QFETCH(QStringList, theirStatements);
+        QFETCH(QString, theirName);
         const QList<int> before = m_app->relatedCounts(ClientsFixture::A);
         auto other = m_app->db().connect();
-        other->exec(u"DELETE FROM \"ClientData\" WHERE \"ID\" = 'K2'"_s).finish();
+        {
+            data::Transaction transaction(*other);
+            for (const QString &statement : theirStatements)
+                other->exec(statement).finish();
+            transaction.commit();
+        }
+        m_app->prompt.answer(MessageButton::Yes);
+        guarded([this] { m_list->EditClient(3); });
+        QCOMPARE(m_app->prompt.shown(),
+                 (QList<Message>{kClientDeleteQuestion,
+                                 Message{applicationTitle(), u"无法删除这条记录：它已经被其他用户修改或删除。请刷新数据后再试。"_s,
+                                         MessageIcon::Error}}));
+        QCOMPARE(DM1->ADODataSet1->recordCount(), 2);
+        if (theirName.isEmpty()) {
+            QCOMPARE(m_app->relatedCounts(ClientsFixture::A), before);
+            return;
+        }
+        QCOMPARE(m_app->relatedCounts(theirName), before);
+        QCOMPARE(m_app->db().scalar(u"SELECT \"TEL\" FROM \"ClientData\" WHERE \"ID\" = 'K2'"_s).toString(),
+                 theirName == ClientsFixture::A ? u"010-6666"_s : QString());
+        // Every related row still belongs to a client.
+        for (const char *table : {"LinkMan", "ClientVisit", "ProductSell", "ClientBespeak", "SellDetail"})
+            QCOMPARE(m_app->db()
+                         .scalar(u"SELECT COUNT(*) FROM %1 WHERE \"ClientName\" NOT IN (SELECT \"CoName\" FROM \"ClientData\")"_s
+                                     .arg(data::Dialect::quote(QString::fromLatin1(table))))
+                         .toInt(),
+                     0);
+    }
+
+    // A database from before names were unique may hold two clients of one
+    // name, who share their related rows: deleting one keeps them for the other.
+    void deletingOneOfTwoClientsOfOneNameKeepsTheirRecords()
+    {
+        m_app->db().exec(u"DROP INDEX \"ux_ClientData_CoName\""_s);
+        m_app->db().exec(u"INSERT INTO \"ClientData\" (\"ID\", \"CoName\") VALUES ('K0', :a)"_s,
+                         {{u"a"_s, ClientsFixture::A}});
+        m_app->app().main->refreshAll();
+        QVERIFY(DM1->ADODataSet1->locate(u"ID"_s, u"K0"_s));
+        const QList<int> before = m_app->relatedCounts(ClientsFixture::A);
         m_app->prompt.answer(MessageButton::Yes);
         m_list->EditClient(3);
-        QCOMPARE(m_app->prompt.shown(), (QList<Message>{kClientDeleteQuestion, kDeleteFailed}));
+        QCOMPARE(m_app->prompt.shown(),
+                 (QList<Message>{kClientDeleteQuestion,
+                                 Message{u"提示"_s,
+                                         u"该客户已删除。另一个客户也使用公司名称“北京华信科技有限公司”，与这个名称相关的联系人、"
+                                         "拜访记录、销售记录和预约记录同时属于那个客户，因此都已保留。"_s,
+                                         MessageIcon::Information}}));
         QCOMPARE(m_app->relatedCounts(ClientsFixture::A), before);
-        QCOMPARE(DM1->ADODataSet1->recordCount(), 2);
+        QCOMPARE(m_app->db().scalar(u"SELECT COUNT(*) FROM \"ClientData\" WHERE \"ID\" = 'K0'"_s).toInt(), 0);
+        QCOMPARE(m_app->db().count(u"ClientData"_s), 2);
+        // The other is now the only client of that name: its delete takes its records.
+        QVERIFY(DM1->ADODataSet1->locate(u"ID"_s, u"K2"_s));
+        m_app->prompt.clear();
+        m_app->prompt.answer(MessageButton::Yes);
+        m_list->EditClient(3);
+        QCOMPARE(m_app->prompt.count(), 1);
+        QCOMPARE(m_app->relatedCounts(ClientsFixture::A), (QList<int>{0, 0, 0, 0, 0}));
     }
 
     void deleteOnAnEmptyGrid_data()

@@ -5,6 +5,7 @@
 #include "DBLookupComboBox.h"
 #include "DBNavigator.h"
 #include "DM.h"
+#include "DataGrid.h"
 #include "Main.h"
 #include "EditClient.h"
 #include "TestMain.h"
@@ -167,6 +168,76 @@ private slots:
         QCOMPARE(m_app->prompt.count(), 0);
     }
 
+    // Related rows know a client by its name alone: no client gets an empty
+    // name or another client's, new or renamed, at "保存" or on leaving the box.
+    void companyNameRefused_data()
+    {
+        QTest::addColumn<bool>("newClient");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("atSave"); // otherwise on leaving the box
+        QTest::addColumn<QString>("message");
+        const QString taken = u"该公司名称已存在，请重新输入！"_s;
+        const QString empty = u"公司名称不能为空！"_s;
+        QTest::newRow("new client, another's name, save") << true << ClientsFixture::B << true << taken;
+        QTest::newRow("new client, another's name, leaving") << true << ClientsFixture::B << false << taken;
+        QTest::newRow("new client, no name, save") << true << u""_s << true << empty;
+        QTest::newRow("rename onto another's name, save") << false << ClientsFixture::B << true << taken;
+        QTest::newRow("rename onto another's name, leaving") << false << ClientsFixture::B << false << taken;
+        QTest::newRow("rename to blanks, save") << false << u"  "_s << true << empty;
+        QTest::newRow("rename to nothing, leaving") << false << u""_s << false << empty;
+    }
+    void companyNameRefused()
+    {
+        QFETCH(bool, newClient);
+        QFETCH(QString, name);
+        QFETCH(bool, atSave);
+        QFETCH(QString, message);
+        const QList<int> before = m_app->relatedCounts(ClientsFixture::A);
+        bool stillOpen = false;
+        QString nameAfter;
+        m_app->modals.expect([&](QDialog *dialog) {
+            auto *editor = qobject_cast<TEditClientForm *>(dialog);
+            if (newClient)
+                editor->RzDBEdit1->setValue(u"K3"_s);
+            editor->coName->setValue(name);
+            if (atSave)
+                save(editor);
+            else
+                editor->coNameExit();
+            stillOpen = editor->isVisible();
+            nameAfter = editor->coName->text();
+            m_app->prompt.answer(MessageButton::Yes);
+            editor->reject();
+        });
+        ClientListForm->EditClient(newClient ? 1 : 2);
+        QCOMPARE(m_app->prompt.shown().first(), (Message{u"错误"_s, message, MessageIcon::Error}));
+        QVERIFY(stillOpen);
+        // Leaving the box undoes the change, as the code check does; "保存" keeps it to be mended.
+        QCOMPARE(nameAfter, atSave ? name : (newClient ? QString() : ClientsFixture::A));
+        QCOMPARE(m_app->db().count(u"ClientData"_s), 2);
+        QCOMPARE(m_app->db().scalar(u"SELECT \"CoName\" FROM \"ClientData\" WHERE \"ID\" = 'K2'"_s).toString(),
+                 ClientsFixture::A);
+        QCOMPARE(m_app->relatedCounts(ClientsFixture::A), before);
+    }
+
+    // The navigator writes the row as it moves on: the name is checked there too.
+    void navigatorMoveOntoAnotherClientsNameWritesNothing()
+    {
+        const QList<int> before = m_app->relatedCounts(ClientsFixture::A);
+        edit([](TEditClientForm *editor) {
+            editor->coName->setValue(ClientsFixture::B);
+            editor->navigator->move(DBNavigator::Button::First);
+            editor->reject();
+        });
+        QCOMPARE(m_app->prompt.count(), 1);
+        QVERIFY(m_app->prompt.shown().first().text.endsWith(u"该公司名称已存在，请重新输入！"_s));
+        QCOMPARE(m_app->relatedCounts(ClientsFixture::A), before);
+        QCOMPARE(m_app->relatedCounts(ClientsFixture::B), (QList<int>{1, 1, 1, 1, 1}));
+        QCOMPARE(m_app->db().scalar(u"SELECT COUNT(*) FROM \"ClientData\" WHERE \"CoName\" = :b"_s,
+                                    {{u"b"_s, ClientsFixture::B}}).toInt(),
+                 1);
+    }
+
     void codeCheck_data()
     {
         QTest::addColumn<bool>("newClient");
@@ -284,6 +355,38 @@ private slots:
         ClientListForm->EditClient(1);
         QCOMPARE(m_app->prompt.count(), 0);
         QCOMPARE(m_app->db().scalar(u"SELECT \"Postalcode\" FROM \"ClientData\" WHERE \"ID\" = 'K3'"_s).toInt(), 510000);
+    }
+
+    // A postal code keeps its leading zero in the box and the grid, though it is
+    // kept as a number; what is not digits is refused naming the box.
+    void postalCodeIsSixDigits()
+    {
+        QString shown;
+        edit([&](TEditClientForm *editor) {
+            editor->postalCode->clear();
+            QTest::keyClicks(editor->postalCode, u"010020"_s);
+            QTest::keyClick(editor->postalCode, Qt::Key_Return);
+            save(editor);
+        });
+        QCOMPARE(m_app->prompt.count(), 0);
+        QCOMPARE(m_app->db().scalar(u"SELECT \"Postalcode\" FROM \"ClientData\" WHERE \"ID\" = 'K2'"_s).toInt(), 10020);
+        const int column = DM1->ADODataSet1->columnIndex(u"Postalcode"_s);
+        QCOMPARE(DM1->ADODataSet1->displayTextAt(DM1->ADODataSet1->recNo(), column), u"010020"_s);
+        const QModelIndex cell = ClientListForm->clientGrid->indexOfPosition(DM1->ADODataSet1->recNo(), u"Postalcode"_s);
+        QCOMPARE(cell.data(Qt::DisplayRole).toString(), u"010020"_s);
+
+        edit([&](TEditClientForm *editor) {
+            shown = editor->postalCode->text();
+            editor->postalCode->clear();
+            QTest::keyClicks(editor->postalCode, u"ZIPTAB"_s);
+            QTest::keyClick(editor->postalCode, Qt::Key_Return);
+            m_app->prompt.answer(MessageButton::Yes);
+            editor->reject();
+        });
+        QCOMPARE(shown, u"010020"_s);
+        QCOMPARE(m_app->prompt.shown().first(),
+                 (Message{applicationTitle(), u"“ZIPTAB”不是有效的邮政编码：邮政编码只能由数字组成。"_s, MessageIcon::Error}));
+        QCOMPARE(m_app->db().scalar(u"SELECT \"Postalcode\" FROM \"ClientData\" WHERE \"ID\" = 'K2'"_s).toInt(), 10020);
     }
 
     void snapshot()
