@@ -3,6 +3,7 @@
 #include "ClientList.h"
 #include "ClientRecords.h"
 #include "DM.h"
+#include "DatabaseSetup.h"
 #include "EditArea.h"
 #include "EditClient.h"
 #include "Fonts.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QProxyStyle>
+#include <QTextStream>
 #include <QTranslator>
 
 namespace {
@@ -36,6 +38,21 @@ public:
 };
 
 } // namespace
+
+QStringList checkClientNames(data::Connection &connection)
+{
+    QStringList lines;
+    try {
+        const QList<data::DuplicateName> duplicates = data::ensureUniqueClientNames(connection);
+        for (const data::DuplicateName &duplicate : duplicates)
+            lines << data::describeDuplicate(duplicate);
+        if (!duplicates.isEmpty())
+            lines << QStringLiteral("这些客户共用联系人、拜访、销售和预约记录；请在客户资料中为它们改用不同的公司名称。");
+    } catch (const data::Error &error) {
+        lines << QStringLiteral("无法为公司名称建立唯一索引：") + error.message();
+    }
+    return lines;
+}
 
 void configureApplication()
 {
@@ -84,6 +101,11 @@ void Startup::createAll(bool showSplash)
     main = std::make_unique<TMainForm>();
     login = std::make_unique<TLoadForm>(main.get());
     dataModule = std::make_unique<TDM1>(main.get());
+    if (dataModule->ADOConnection1->isOpen()) {
+        QTextStream err(stderr);
+        for (const QString &line : checkClientNames(*dataModule->ADOConnection1))
+            err << "lumora-crm: " << line << Qt::endl;
+    }
     options = std::make_unique<TOptionForm>(main.get());
     main->registerDialog(60, options.get());
     // The editors bind to the data module's datasets and lists, so they follow it.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <memory>
 
 class TDM1;
@@ -33,6 +35,15 @@ struct Startup
     // Splash, windows, data module; afterwards the main window is ready to show.
     void createAll(bool showSplash);
 };
+
+namespace data {
+class Connection;
+}
+
+// Gives a database made before company names were unique its unique index.
+// Returns what stands in its way, one line each (the names that several
+// clients share, or why the database refused); the program goes on either way.
+QStringList checkClientNames(data::Connection &connection);
 
 // The application title, Qt's own Chinese texts, the fonts and the hint delay.
 void configureApplication();

@@ -357,6 +357,22 @@ private slots:
         QCOMPARE(found->recordCount(), 1);
     }
 
+    // Fixed-length text keeps its padding as a value, but is shown (and so
+    // printed and exported) as the user gave it.
+    void fixedLengthTextShowsWithoutPadding()
+    {
+        auto log = dataset(u"select * from \"Log\""_s);
+        log->open();
+        log->append();
+        log->fieldByName(u"UserName"_s).setValue(u"管理员 A"_s);
+        log->post();
+        log->requery();
+        const QVariant stored = log->fieldByName(u"UserName"_s).value();
+        QCOMPARE(stored.toString().size(), 50);
+        QCOMPARE(log->fieldByName(u"UserName"_s).displayText(), u"管理员 A"_s);
+        QCOMPARE(log->displayTextAt(0, log->columnIndex(u"UserName"_s)), u"管理员 A"_s);
+    }
+
     void deleteOfRowAlreadyDeleted()
     {
         auto ours = dataset(u"select * from \"ClientData\""_s);
