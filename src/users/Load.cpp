@@ -3,6 +3,7 @@
 #include "Clock.h"
 #include "DM.h"
 #include "Guard.h"
+#include "LoginLog.h"
 #include "LoginSession.h"
 #include "MainWindowServices.h"
 #include "PasswordHash.h"
@@ -126,14 +127,14 @@ void TLoadForm::btnYESClick()
     const QString name = cbbUserName->currentText();
     bool matches = false;
     try {
-        if (!DM1 || !DM1->ADODataSet11->locate(QStringLiteral("用户名"), name)) {
+        if (!locateLoginUser(name)) {
             showMessage(QStringLiteral("错误"),
                         QStringLiteral("找不到该用户名，请检查您选择的用户名是否正确或与管理员联系！"),
                         MessageIcon::Warning);
             cbbUserName->setFocus();
             return;
         }
-        matches = passwordMatches(name);
+        matches = loginPasswordMatches(edtUserPass->text());
     } catch (const std::exception &) {
         return; // a database error keeps the dialog open, unreported
     }
@@ -154,27 +155,18 @@ void TLoadForm::btnYESClick()
 
     LoginSession.loggedIn = true;
     SetUserPower();
-    UserLanding();
+    // The name goes into the session first: the Log row is written from it.
     LoginSession.userName = name;
+    UserLanding();
     if (MainWindowServices *main = MainWindowServices::instance())
         main->setUserPaneText(QStringLiteral("用户：") + name);
     accept();
 }
 
-bool TLoadForm::passwordMatches(const QString &userName)
-{
-    const QString stored = DM1->ADODataSet11->fieldByName(QStringLiteral("密码")).asString();
-    const QString typed = edtUserPass->text();
-    if (!data::verifyPassword(typed, stored))
-        return false;
-    if (!stored.isEmpty() && !data::isPasswordHash(stored))
-        rewriteClearPassword(userName, typed);
-    return true;
-}
+namespace {
 
-// A password kept as typed, from before passwords were hashed: accepted once
-// and stored as a hash from now on.
-void TLoadForm::rewriteClearPassword(const QString &userName, const QString &typed)
+// A password kept as typed: accepted once and stored as a hash from now on.
+void rewriteClearPassword(const QString &userName, const QString &typed)
 {
     try {
         Dataset *query = DM1->ADOQuery1;
@@ -190,6 +182,24 @@ void TLoadForm::rewriteClearPassword(const QString &userName, const QString &typ
     } catch (const std::exception &) {
         // The login stands; the password is hashed at a later login.
     }
+}
+
+} // namespace
+
+bool locateLoginUser(const QString &name)
+{
+    return DM1 && DM1->ADODataSet11->locate(QStringLiteral("用户名"), name);
+}
+
+bool loginPasswordMatches(const QString &typed)
+{
+    Dataset *users = DM1->ADODataSet11;
+    const QString stored = users->fieldByName(QStringLiteral("密码")).asString();
+    if (!data::verifyPassword(typed, stored))
+        return false;
+    if (!stored.isEmpty() && !data::isPasswordHash(stored))
+        rewriteClearPassword(users->fieldByName(QStringLiteral("用户名")).asString(), typed);
+    return true;
 }
 
 void TLoadForm::btnNOClick()
@@ -210,14 +220,8 @@ void TLoadForm::SetUserPower()
 void TLoadForm::UserLanding()
 {
     try {
-        Dataset *log = DM1->LogData;
-        log->append();
-        log->fieldByName(QStringLiteral("LoadDate")).setValue(currentDateTime());
-        log->fieldByName(QStringLiteral("UserName")).setValue(cbbUserName->currentText());
-        LoginSession.loginTime = currentDateTime();
-        log->updateBatch();
-        LoginSession.logRowNumber = log->fieldByName(QStringLiteral("Degree")).asInteger();
-        log->requery();
+        if (DM1)
+            data::writeLoginRow(*DM1->LogData, LoginSession, currentDateTime());
     } catch (const std::exception &) {
         // A login that cannot be logged still goes on.
     }
@@ -226,28 +230,8 @@ void TLoadForm::UserLanding()
 void TLoadForm::UserExitDate()
 {
     try {
-        if (!DM1)
-            return;
-        Dataset *log = DM1->LogData;
-        bool written = false;
-        if (log->locate(QStringLiteral("Degree"), LoginSession.logRowNumber)) {
-            log->edit();
-            log->fieldByName(QStringLiteral("OutDate")).setValue(currentDateTime());
-            try {
-                log->updateBatch();
-                written = true;
-            } catch (const data::Error &) {
-                // Deleted meanwhile from another workstation: write it whole below.
-                log->cancel();
-            }
-        }
-        if (!written) {
-            log->append();
-            log->fieldByName(QStringLiteral("LoadDate")).setValue(LoginSession.loginTime);
-            log->fieldByName(QStringLiteral("UserName")).setValue(LoginSession.userName);
-            log->fieldByName(QStringLiteral("OutDate")).setValue(currentDateTime());
-            log->updateBatch();
-        }
+        if (DM1)
+            data::writeLogOffTime(*DM1->LogData, LoginSession, currentDateTime());
     } catch (const std::exception &) {
         // Leaving never fails for want of a log row.
     }

@@ -38,11 +38,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    bool passwordMatches(const QString &userName);
-    void rewriteClearPassword(const QString &userName, const QString &typed);
-
     int m_tries = 1;
 };
+
+// How a login finds its user and checks the password, shared by the dialog
+// and command-line printing so that both accept the same names and passwords.
+// Both work on the data module's ADODataSet11.
+
+// Makes current the user row whose 用户名 is `name` as a whole, letter case
+// included; false when there is none (or no data module).
+bool locateLoginUser(const QString &name);
+// Whether `typed` is the password of the current user row. A password still
+// kept as typed, from before passwords were hashed, is stored hashed from now on.
+bool loginPasswordMatches(const QString &typed);
 
 // The one login dialog, while it exists.
 extern TLoadForm *LoadForm;
