@@ -3,8 +3,9 @@
 #include "Clock.h"
 #include "DM.h"
 #include "Error.h"
+#include "Load.h"
+#include "LoginLog.h"
 #include "LoginSession.h"
-#include "PasswordHash.h"
 #include "PreparedReport.h"
 #include "Prompt.h"
 #include "ReportData.h"
@@ -45,6 +46,33 @@ QString readPassword()
         return qEnvironmentVariable("LUMORA_PASSWORD");
     QTextStream in(stdin);
     return in.readLine();
+}
+
+// What the logged-in user may print and how: the output's right, and for the
+// login log the right to see it as well.
+int printAs(int number, bool spreadsheet, const QString &output)
+{
+    QList<Right> needed{spreadsheet ? Right::ExportData : Right::PrintReport};
+    if (number == 7)
+        needed << Right::ViewLog;
+    for (Right right : needed) {
+        if (!LoginSession.hasRight(right))
+            return fail(NoRight, QStringLiteral("用户“%1”没有%2的权限。").arg(LoginSession.userName, rightColumn(right)));
+    }
+    try {
+        const std::optional<ReportContent> content = captureNumberedReport(number);
+        if (!content)
+            return fail(NothingToPrint, QStringLiteral("没有可打印的报表数据！"));
+        if (spreadsheet)
+            writeReportSpreadsheet(*content, output);
+        else
+            writeReportPdf(PreparedReport(*content, PreparedReport::defaultPageLayout(), currentDate()), output);
+    } catch (const data::Error &e) {
+        return fail(Failed, e.message());
+    } catch (const std::exception &e) {
+        return fail(Failed, QString::fromUtf8(e.what()));
+    }
+    return Done;
 }
 
 } // namespace
@@ -96,23 +124,30 @@ int runBatchPrint(const QStringList &arguments)
         return fail(NoDatabase, QStringLiteral("无法打开数据库：")
                                     + (prompt.texts.isEmpty() ? QStringLiteral("未知错误") : prompt.texts.first()));
     try {
-        if (!users->locate(QStringLiteral("用户名"), userName)
-            || !data::verifyPassword(password, users->fieldByName(QStringLiteral("密码")).asString()))
+        if (!locateLoginUser(userName) || !loginPasswordMatches(password))
             return fail(BadLogin, QStringLiteral("用户名或密码错误。"));
-        if (spreadsheet && !users->fieldByName(rightColumn(Right::ExportData)).asBoolean())
-            return fail(NoRight, QStringLiteral("用户“%1”没有导出数据的权限。").arg(userName));
-
-        const std::optional<ReportContent> content = captureNumberedReport(number);
-        if (!content)
-            return fail(NothingToPrint, QStringLiteral("没有可打印的报表数据！"));
-        if (spreadsheet)
-            writeReportSpreadsheet(*content, output);
-        else
-            writeReportPdf(PreparedReport(*content, PreparedReport::defaultPageLayout(), currentDate()), output);
-    } catch (const data::Error &e) {
-        return fail(Failed, e.message());
+        // From here on this is a login like the dialog's, with its Log row.
+        LoginSession = LoginSessionState();
+        LoginSession.userName = users->fieldByName(QStringLiteral("用户名")).asString();
+        for (Right right : allRights)
+            LoginSession.setRight(right, users->fieldByName(rightColumn(right)).asBoolean());
     } catch (const std::exception &e) {
         return fail(Failed, QString::fromUtf8(e.what()));
     }
-    return Done;
+    try {
+        data::writeLoginRow(*dataModule.LogData, LoginSession, currentDateTime());
+    } catch (const std::exception &e) {
+        return fail(Failed, QStringLiteral("无法写入登录日志：") + QString::fromUtf8(e.what()));
+    }
+    LoginSession.loggedIn = true;
+    const int result = printAs(number, spreadsheet, output);
+    LoginSession.loggedIn = false;
+    try {
+        data::writeLogOffTime(*dataModule.LogData, LoginSession, currentDateTime());
+    } catch (const std::exception &e) {
+        // A failed run has said why already, in its one line.
+        if (result == Done)
+            return fail(Failed, QStringLiteral("无法写入退出时间：") + QString::fromUtf8(e.what()));
+    }
+    return result;
 }
