@@ -12,6 +12,7 @@
 #include "Modal.h"
 #include "NavigationBar.h"
 #include "Prompt.h"
+#include "ReportPreview.h"
 #include "ReportPrinter.h"
 #include "Shell.h"
 #include "SizeBarSplitter.h"
@@ -355,8 +356,12 @@ bool TMainForm::event(QEvent *event)
         // Hints go to their own pane, not over the other panes.
         m_status->showHint(static_cast<QStatusTipEvent *>(event)->tip());
         return true;
-    case QEvent::WindowActivate:
     case QEvent::Show:
+        // Before the first paint: nobody is logged in yet, so no client's name.
+        if (!LoginSession.loggedIn)
+            clearAgenda();
+        [[fallthrough]];
+    case QEvent::WindowActivate:
         // After the activation has been handled, so that the login shows over a
         // settled window. Showing counts too: without a window manager nothing activates.
         QTimer::singleShot(0, this, [this] { guarded([this] { FormActivate(); }); });
@@ -379,11 +384,13 @@ void TMainForm::FormActivate()
     if (LoginSession.loggedIn || !LoadForm)
         return;
     m_activating = true;
+    clearAgenda();
     LoadForm->edtUserPass->clear();
     showModal(LoadForm);
     m_activating = false;
     if (LoginSession.loggedIn) {
         LoadPower();
+        ShowCalendar();
     } else {
         terminate();
     }
@@ -410,8 +417,34 @@ void TMainForm::LoadPower()
     Actions->LogReport->setEnabled(rights(Right::ViewLog));
 }
 
+void TMainForm::clearAgenda()
+{
+    RzGroup6->clearEntries();
+    Tomorrow->clearEntries();
+}
+
+bool TMainForm::closeSessionWindows()
+{
+    if (ReportPreview *preview = m_reports->preview()) {
+        if (!preview->close())
+            return false;
+        delete preview;
+    }
+    for (QMdiSubWindow *window : m_mdi->subWindowList()) {
+        if (!window->close())
+            return false;
+        // Freed now: a deferred delete would wait for the end of the login
+        // dialog's own event loop.
+        delete window;
+    }
+    return true;
+}
+
 void TMainForm::logOff()
 {
+    // A window that will not close (it keeps a change) keeps the session too.
+    if (!closeSessionWindows())
+        return;
     if (LoadForm)
         LoadForm->UserExitDate();
     LoginSession.loggedIn = false;

@@ -76,9 +76,13 @@ public:
 
     // --- the session -----------------------------------------------------------------
     // The activation steps: once per run the maximised setting; then, when
-    // nobody is logged in, the login dialog, and after it the rights or the end.
+    // nobody is logged in, the login dialog over an empty agenda, and after it
+    // the rights and the agenda, or the end.
     void FormActivate();
     void LoadPower();
+    // Closes the list windows and the report preview, writes the log-off time
+    // and asks for a login as above: nothing of the last user's work stays on
+    // screen behind the login dialog.
     void logOff();
     // Refreshes every shared dataset; the first error stops and is reported.
     void refreshAll();
@@ -107,6 +111,12 @@ private:
     void ClientListReportExecute(int number);
     void OClickSort(QPushButton *entry);
     void terminate();
+    // Whatever names clients goes while nobody is logged in: the agenda is
+    // emptied, and filled again after the next login.
+    void clearAgenda();
+    // The list windows (freed, their data stays in the database) and the
+    // report preview; false when one of them refuses to close.
+    bool closeSessionWindows();
     void fillAgendaGroup(NavigationGroup *group, const QString &sql, const QList<std::pair<QString, QVariant>> &values,
                          int tag, const QString &none, const QString &some);
 

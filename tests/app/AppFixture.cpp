@@ -46,11 +46,13 @@ void AppFixture::addUser(const QString &name, const QString &password, bool allR
                {{QStringLiteral("n"), name}, {QStringLiteral("p"), password}, {QStringLiteral("r"), allRights}});
 }
 
-void AppFixture::expectLogin(const QString &user, const QStringList &passwords)
+void AppFixture::expectLogin(const QString &user, const QStringList &passwords, std::function<void()> whileOpen)
 {
-    modals.expect([user, passwords](QDialog *dialog) {
+    modals.expect([user, passwords, whileOpen](QDialog *dialog) {
         auto *login = qobject_cast<TLoadForm *>(dialog);
         QVERIFY(login);
+        if (whileOpen)
+            whileOpen();
         const int index = login->cbbUserName->findText(user);
         QVERIFY2(index >= 0, qPrintable(user));
         login->cbbUserName->setCurrentIndex(index);

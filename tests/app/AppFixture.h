@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <functional>
+
 class QDialog;
 
 // The whole program on a fresh database: its own program folder (CRM.ini),
@@ -27,7 +29,9 @@ public:
     // A user row; `password` is stored as given (a hash or an old clear text).
     void addUser(const QString &name, const QString &password, bool allRights);
     // Scripts the next login dialog: each password is typed and "确定" pressed, in turn.
-    void expectLogin(const QString &user, const QStringList &passwords);
+    // `whileOpen` runs first, while the dialog is up and nobody is logged in.
+    void expectLogin(const QString &user, const QStringList &passwords,
+                     std::function<void()> whileOpen = {});
     void expectCancelledLogin();
 
     ScriptedPrompt prompt;

@@ -1,17 +1,24 @@
 #include "AppFixture.h"
+#include "BackgroundMdiArea.h"
 #include "DM.h"
 #include "Load.h"
 #include "LoginSession.h"
 #include "Main.h"
 #include "MainCommands.h"
 #include "MainStatusBar.h"
+#include "NavigationBar.h"
 #include "PasswordHash.h"
+#include "ReportPrinter.h"
 #include "TestMain.h"
 
+#include <QAbstractItemView>
 #include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -29,6 +36,59 @@ Message wrongPassword(int left)
     m.icon = MessageIcon::Warning;
     return m;
 }
+
+void addModelTexts(const QAbstractItemModel *model, const QModelIndex &parent, QStringList &texts)
+{
+    for (int row = 0; row < model->rowCount(parent); ++row) {
+        for (int column = 0; column < model->columnCount(parent); ++column) {
+            const QModelIndex index = model->index(row, column, parent);
+            texts << index.data().toString();
+            if (column == 0 && model->hasChildren(index))
+                addModelTexts(model, index, texts);
+        }
+    }
+}
+
+// The texts of `root` and of its visible descendants that hold `needle`:
+// captions, typed texts, window titles and the cells of lists and grids.
+QStringList shownTextsHolding(QWidget *root, const QString &needle)
+{
+    QStringList texts;
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (QWidget *w : std::as_const(widgets)) {
+        if (!w->isVisible())
+            continue;
+        texts << w->windowTitle();
+        for (const char *property : {"text", "plainText", "currentText", "title"}) {
+            const QVariant value = w->property(property);
+            if (value.canConvert<QString>())
+                texts << value.toString();
+        }
+        if (const auto *view = qobject_cast<QAbstractItemView *>(w); view && view->model())
+            addModelTexts(view->model(), QModelIndex(), texts);
+    }
+    return texts.filter(needle);
+}
+
+QStringList agenda(NavigationGroup *group)
+{
+    QStringList captions;
+    for (QPushButton *entry : group->entries())
+        captions << entry->text();
+    return captions;
+}
+
+// A list window with a change it will not give up: it refuses to close.
+class UnsavedListWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+};
 
 } // namespace
 
@@ -142,6 +202,72 @@ private slots:
         QCOMPARE(log.at(1).user, u"张三"_s);
         QVERIFY(!log.at(1).left.isValid());
         QCOMPARE(main()->mainStatusBar()->RzStatusPane2->text(), u"用户：张三"_s);
+    }
+
+    // Behind the login dialog nobody's clients show, at start and after a
+    // log-off: no list window, no preview, no name in the agenda; a login
+    // brings the agenda back.
+    void noClientOnScreenWhileNobodyIsLoggedIn()
+    {
+        const QString client = u"甲贸易公司"_s;
+        m_app->db().exec(u"INSERT INTO \"ClientData\" (\"ID\", \"CoName\") VALUES ('K1', :c)"_s, {{u"c"_s, client}});
+        m_app->db().exec(u"INSERT INTO \"ClientBespeak\" (\"ClientName\", \"Dates\") VALUES (:c, :d)"_s,
+                         {{u"c"_s, client}, {u"d"_s, m_app->clock.now().date()}});
+        // As the data module's creation does, before anyone logs in.
+        main()->refreshAll();
+        main()->ShowCalendar();
+        QStringList shownAtStart{u"not run"_s};
+        m_app->expectLogin(u"admin"_s, {u""_s}, [&] { shownAtStart = shownTextsHolding(main(), client); });
+        main()->show();
+        QApplication::processEvents();
+        QCOMPARE(shownAtStart, QStringList());
+        QVERIFY(LoginSession.loggedIn);
+        main()->Actions->ClientList->trigger();
+        main()->Actions->ClientListReport->trigger();
+        QVERIFY(main()->reportPrinter()->preview());
+        // The same look finds the name while someone is logged in.
+        QCOMPARE(agenda(main()->RzGroup6), (QStringList{u"今天有 1 个联系客户"_s, u"1、"_s + client}));
+        QVERIFY(!shownTextsHolding(main()->mdiArea(), client).isEmpty());
+
+        int childWindows = -1;
+        bool previewOpen = true;
+        QStringList shownNames;
+        QStringList otherWindows;
+        m_app->expectLogin(u"admin"_s, {u""_s}, [&] {
+            childWindows = int(main()->mdiArea()->findChildren<QMdiSubWindow *>().size());
+            previewOpen = main()->reportPrinter()->preview() != nullptr;
+            shownNames = shownTextsHolding(main(), client);
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (window->isVisible() && window != main() && window != LoadForm)
+                    otherWindows << window->objectName();
+            }
+        });
+        main()->logOff();
+        QCOMPARE(m_app->modals.shown, (QStringList{u"LoadForm"_s, u"LoadForm"_s}));
+        QCOMPARE(childWindows, 0);
+        QVERIFY(!previewOpen);
+        QCOMPARE(shownNames, QStringList());
+        QCOMPARE(otherWindows, QStringList());
+        QVERIFY(LoginSession.loggedIn);
+        QCOMPARE(agenda(main()->RzGroup6), (QStringList{u"今天有 1 个联系客户"_s, u"1、"_s + client}));
+        QCOMPARE(agenda(main()->Tomorrow), (QStringList{u"近期有 1 个联系客户"_s, u"1、"_s + client}));
+        QCOMPARE(m_app->db().count(u"ClientData"_s), 1);
+    }
+
+    // Log-off stops at a list window that keeps a change: the session goes on.
+    void aWindowThatWillNotCloseKeepsTheSession()
+    {
+        main()->registerChildWindow(51, &UnsavedListWindow::staticMetaObject,
+                                    [](QWidget *) { return new UnsavedListWindow; });
+        m_app->expectLogin(u"admin"_s, {u""_s});
+        main()->FormActivate();
+        main()->ShowWindows(51);
+        main()->logOff();
+        QCOMPARE(m_app->modals.shown, QStringList{u"LoadForm"_s});
+        QVERIFY(LoginSession.loggedIn);
+        QCOMPARE(main()->mainStatusBar()->RzStatusPane2->text(), u"用户：admin"_s);
+        QVERIFY(main()->childWindowOf(&UnsavedListWindow::staticMetaObject));
+        QVERIFY(!logRows(m_app->db()).first().left.isValid());
     }
 
     // The login's own Log row is gone when the user leaves: a complete row is written.
