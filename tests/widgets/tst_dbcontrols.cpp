@@ -480,10 +480,12 @@ private slots:
     void halfTypedValueIsHeldUntilValid()
     {
         ScriptedPrompt prompt;
-        auto rows = openDataset(m_db->connection(), selectAllOf(u"ClientData"_s));
+        // A number that may be negative (a postal code may not).
+        addRows(m_db->connection(), u"ProductInfo"_s, {{{u"ProductName"_s, u"打印机"_s}, {u"SellNumber"_s, 100000}}});
+        auto rows = openDataset(m_db->connection(), selectAllOf(u"ProductInfo"_s));
         DataSource source(rows.get());
         Form form;
-        auto *box = form.add(new DBEdit(&source, u"Postalcode"_s));
+        auto *box = form.add(new DBEdit(&source, u"SellNumber"_s));
         QVERIFY(form.show());
 
         focus(box);
@@ -491,9 +493,9 @@ private slots:
         typeText(box, u"-"_s);
         // "-" is no number yet: held, the field keeps its value, no box.
         QCOMPARE(rows->state(), DatasetState::Edit);
-        QCOMPARE(rows->fieldByName(u"Postalcode"_s).value(), QVariant(100000));
+        QCOMPARE(rows->fieldByName(u"SellNumber"_s).value(), QVariant(100000));
         typeText(box, u"7"_s);
-        QCOMPARE(rows->fieldByName(u"Postalcode"_s).value(), QVariant(-7));
+        QCOMPARE(rows->fieldByName(u"SellNumber"_s).value(), QVariant(-7));
         tabAway();
         QCOMPARE(prompt.count(), 0);
         QCOMPARE(box->text(), u"-7"_s);
