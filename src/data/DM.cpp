@@ -3,6 +3,7 @@
 #include "Prompt.h"
 #include "RecordsetFile.h"
 
+#include <QDebug>
 #include <QFileInfo>
 
 using namespace data;
@@ -198,7 +199,13 @@ void TDM1::loadTransformCache()
     TransformTable->close();
     TransformTable->setTableName(transforms->name);
     TransformTable->open();
-    saveRecordset(*TransformTable, path);
+    // The cache only spares later starts a query: a folder that cannot hold
+    // it costs that query and nothing else, so nobody is asked about it.
+    try {
+        saveRecordset(*TransformTable, path);
+    } catch (const Error &error) {
+        qWarning().noquote() << QStringLiteral("搜索字段缓存未保存，本次使用 Transforms 表：") + error.message();
+    }
 }
 
 void TDM1::GoToDataSet(Dataset *list, Dataset *detail)

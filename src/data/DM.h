@@ -97,7 +97,8 @@ public:
     data::PostErrorAction ADOTable1PostError(data::Dataset &dataset, const data::Error &error);
     void ADODataSet7CalcFields(data::Dataset &dataset);
     // Fills TransformTable from the cache file, or from the table (rewriting
-    // the file) when there is no readable cache.
+    // the file) when there is no readable cache. A cache that cannot be
+    // written is noted on stderr only; the table's rows serve this run.
     void loadTransformCache();
 
 private:

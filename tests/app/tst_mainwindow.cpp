@@ -10,16 +10,19 @@
 #include "NavigationBar.h"
 #include "SizeBarSplitter.h"
 #include "TestMain.h"
+#include "TransformData.h"
 #include "Welcome.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTest>
@@ -37,6 +40,14 @@ public:
     static int created;
 };
 int SampleListWindow::created = 0;
+
+QStringList captions(NavigationGroup *group)
+{
+    QStringList texts;
+    for (QPushButton *e : group->entries())
+        texts << e->text();
+    return texts;
+}
 
 QStringList menuTexts(QMenu *menu)
 {
@@ -293,12 +304,6 @@ private slots:
                          {{u"t"_s, today}, {u"n"_s, today.addDays(7)}, {u"far"_s, today.addDays(8)},
                           {u"past"_s, today.addDays(-1)}});
         m_app->start();
-        const auto captions = [](NavigationGroup *group) {
-            QStringList texts;
-            for (QPushButton *e : group->entries())
-                texts << e->text();
-            return texts;
-        };
         QCOMPARE(captions(main()->RzGroup6), (QStringList{u"今天有 2 个联系客户"_s, u"1、甲公司"_s, u"2、乙公司"_s}));
         QCOMPARE(captions(main()->Tomorrow), (QStringList{u"近期有 3 个联系客户"_s, u"1、甲公司"_s, u"2、乙公司"_s, u"3、丙公司"_s}));
         m_app->db().exec(u"DELETE FROM \"ClientBespeak\""_s);
@@ -317,6 +322,29 @@ private slots:
         QStatusTipEvent tip(u"显示全部客户列表"_s);
         QApplication::sendEvent(main(), &tip);
         QCOMPARE(main()->mainStatusBar()->hintPane()->text(), u"显示全部客户列表"_s);
+    }
+
+    // A working folder that cannot hold the cache of the search captions:
+    // no box, and every start step after the cache is still done.
+    void startsWhereTheCacheCannotBeWritten()
+    {
+        m_app->db().exec(u"INSERT INTO \"ClientBespeak\" (\"ClientName\", \"Dates\") VALUES ('甲公司', :t)"_s,
+                         {{u"t"_s, m_app->clock.now().date()}});
+        m_app->db().exec(u"INSERT INTO \"Sort\" (\"Sorts\", \"Items\") VALUES ('客户类型', '重要客户'), "
+                         "('职务设置', '经理'), ('部门设置', '销售部'), ('联系方式', '电话')"_s);
+        // Writes fail here for every user, root included.
+        QVERIFY(QDir(m_app->db().workingDirectory()).mkdir(u"CRM.pfADTG"_s));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^搜索字段缓存未保存"_s));
+        m_app->start();
+        QCOMPARE(m_app->prompt.shown(), QList<Message>());
+        QCOMPARE(DM1->TransformTable->recordCount(), m_app->db().count(u"Transforms"_s));
+        QCOMPARE(TransformData(u"LinkMan"_s, u"家庭住址"_s), u"HomeAddress"_s);
+        QCOMPARE(DM1->ClientTypeItems->stringList(), QStringList{u"重要客户"_s});
+        QCOMPARE(DM1->DutyItems->stringList(), QStringList{u"经理"_s});
+        QCOMPARE(DM1->BranchItems->stringList(), QStringList{u"销售部"_s});
+        QCOMPARE(DM1->BespeakRelationModeItems->stringList(), QStringList{u"电话"_s});
+        QCOMPARE(DM1->VisitRelationModeItems->stringList(), QStringList{u"电话"_s});
+        QCOMPARE(captions(main()->RzGroup6), (QStringList{u"今天有 1 个联系客户"_s, u"1、甲公司"_s}));
     }
 
     // Without Connect.udl the error box appears and the login still comes, with an empty list.
