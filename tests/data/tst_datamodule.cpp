@@ -300,6 +300,45 @@ private slots:
         QVERIFY(QJsonDocument::fromJson(file.readAll()).object().contains(u"rows"_s));
     }
 
+    // The cache cannot be written: the captions come from the table, nobody is
+    // asked, and every later start step is done.
+    void unwritableCacheIsDoneWithout_data()
+    {
+        QTest::addColumn<bool>("readOnlyFolder");
+        QTest::newRow("a folder in its place") << false;
+        QTest::newRow("read-only working folder") << true;
+    }
+    void unwritableCacheIsDoneWithout()
+    {
+        QFETCH(bool, readOnlyFolder);
+        m_db->exec(u"INSERT INTO \"Sort\" (\"Sorts\", \"Items\") VALUES ('客户类型', '重要客户')"_s);
+        const QString folder = m_db->workingDirectory();
+        const QString cache = folder + u"/CRM.pfADTG"_s;
+        const QFileDevice::Permissions permissions = QFile::permissions(folder);
+        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, permissions); });
+        if (readOnlyFolder) {
+            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+            QFile probe(folder + u"/probe"_s);
+            if (probe.open(QIODevice::WriteOnly)) {
+                probe.remove();
+                QSKIP("this user writes into read-only folders; the other row fails the write for everyone");
+            }
+        } else {
+            QVERIFY(QDir(folder).mkdir(u"CRM.pfADTG"_s));
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^搜索字段缓存未保存，本次使用 Transforms 表：.*"_s
+                                                              + QRegularExpression::escape(cache)));
+        auto dm = create();
+        QCOMPARE(m_prompt->count(), 0);
+        const int rows = m_db->count(u"Transforms"_s);
+        QVERIFY(rows > 0);
+        QCOMPARE(dm->TransformTable->recordCount(), rows);
+        QVERIFY(!QFileInfo(cache).isFile());
+        QCOMPARE(dm->ClientTypeItems->stringList(), QStringList{u"重要客户"_s});
+        QCOMPARE(m_host.calendarFills, 1);
+    }
+
+
     void goToDataSet()
     {
         fillClients();
@@ -365,41 +404,3 @@ private slots:
 LUMORA_TEST_CLASS(TestDataModule)
 
 #include "tst_datamodule.moc"
-    // The cache cannot be written: the captions come from the table, nobody is
-    // asked, and every later start step is done.
-    void unwritableCacheIsDoneWithout_data()
-    {
-        QTest::addColumn<bool>("readOnlyFolder");
-        QTest::newRow("a folder in its place") << false;
-        QTest::newRow("read-only working folder") << true;
-    }
-    void unwritableCacheIsDoneWithout()
-    {
-        QFETCH(bool, readOnlyFolder);
-        m_db->exec(u"INSERT INTO \"Sort\" (\"Sorts\", \"Items\") VALUES ('客户类型', '重要客户')"_s);
-        const QString folder = m_db->workingDirectory();
-        const QString cache = folder + u"/CRM.pfADTG"_s;
-        const QFileDevice::Permissions permissions = QFile::permissions(folder);
-        const auto restore = qScopeGuard([&] { QFile::setPermissions(folder, permissions); });
-        if (readOnlyFolder) {
-            QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-            QFile probe(folder + u"/probe"_s);
-            if (probe.open(QIODevice::WriteOnly)) {
-                probe.remove();
-                QSKIP("this user writes into read-only folders; the other row fails the write for everyone");
-            }
-        } else {
-            QVERIFY(QDir(folder).mkdir(u"CRM.pfADTG"_s));
-        }
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^搜索字段缓存未保存，本次使用 Transforms 表：.*"_s
-                                                              + QRegularExpression::escape(cache)));
-        auto dm = create();
-        QCOMPARE(m_prompt->count(), 0);
-        const int rows = m_db->count(u"Transforms"_s);
-        QVERIFY(rows > 0);
-        QCOMPARE(dm->TransformTable->recordCount(), rows);
-        QVERIFY(!QFileInfo(cache).isFile());
-        QCOMPARE(dm->ClientTypeItems->stringList(), QStringList{u"重要客户"_s});
-        QCOMPARE(m_host.calendarFills, 1);
-    }
-
