@@ -18,6 +18,27 @@ QString nextConnectionName()
     return QStringLiteral("lumora-%1").arg(++counter);
 }
 
+// SQLite's primary result codes for a file that is no database and for a damaged one.
+constexpr int kSqliteCorrupt = 11;
+constexpr int kSqliteNotADatabase = 26;
+
+// The sentence for a database file that cannot be used as it is, or an empty
+// text for any other error.
+QString fileProblem(const QString &file, const QSqlError &error)
+{
+    bool ok = false;
+    // Extended codes carry the primary one in their low byte.
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return QString();
+    const QString detail = Dialect::errorText(error);
+    if (code == kSqliteNotADatabase)
+        return QStringLiteral("数据库文件“%1”不是 SQLite 数据库。\n（%2）").arg(file, detail);
+    if (code == kSqliteCorrupt)
+        return QStringLiteral("数据库文件“%1”已损坏，无法读取；请换用备份的数据库文件。\n（%2）").arg(file, detail);
+    return QString();
+}
+
 } // namespace
 
 Connection::Connection(QObject *parent)
@@ -81,19 +102,41 @@ void Connection::openSqlite()
     if (m_link.mode.compare(QLatin1String("Read"), Qt::CaseInsensitive) == 0)
         options += QStringLiteral(";QSQLITE_OPEN_READONLY");
     db.setConnectOptions(options);
+    // The driver opens any file; reading the schema is the cheap way to learn
+    // at once whether it is a database and whether its first pages are whole.
+    QSqlError error;
     if (!db.open()) {
-        const QString message = Dialect::errorText(db.lastError());
+        error = db.lastError();
+    } else {
+        QSqlQuery probe(db);
+        if (!probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master")))
+            error = probe.lastError();
+    }
+    if (error.isValid()) {
         db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
-        throw Error(QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, message));
+        const QString problem = fileProblem(path, error);
+        throw Error(problem.isEmpty()
+                        ? QStringLiteral("无法打开数据库文件“%1”：%2").arg(path, Dialect::errorText(error))
+                        : problem);
     }
     m_databaseFile = path;
 }
 
+QString Connection::serverHost() const
+{
+    return m_link.dataSource.isEmpty() ? QStringLiteral("localhost") : m_link.dataSource;
+}
+
+QString Connection::serverCatalog() const
+{
+    return m_link.initialCatalog.isEmpty() ? QStringLiteral("CRMS") : m_link.initialCatalog;
+}
+
 void Connection::openPostgres()
 {
-    const QString host = m_link.dataSource.isEmpty() ? QStringLiteral("localhost") : m_link.dataSource;
-    const QString catalog = m_link.initialCatalog.isEmpty() ? QStringLiteral("CRMS") : m_link.initialCatalog;
+    const QString host = serverHost();
+    const QString catalog = serverCatalog();
     QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect->driverName(), m_name);
     db.setHostName(host);
     if (!m_link.port.isEmpty())
@@ -145,6 +188,54 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
+QString Connection::databaseDescription() const
+{
+    if (m_link.isFileDatabase()) {
+        const QString file = m_databaseFile.isEmpty()
+                                 ? QDir(m_linkDirectory).absoluteFilePath(m_link.dataSource)
+                                 : m_databaseFile;
+        return QStringLiteral("数据库文件“%1”").arg(file);
+    }
+    return QStringLiteral("数据库服务器“%1%2”上的数据库“%3”")
+        .arg(serverHost(), m_link.port.isEmpty() ? QString() : QLatin1Char(':') + m_link.port, serverCatalog());
+}
+
+QString Connection::errorMessage(const QSqlError &error) const
+{
+    if (m_link.isFileDatabase() && !m_databaseFile.isEmpty()) {
+        const QString problem = fileProblem(m_databaseFile, error);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return Dialect::errorText(error);
+}
+
+void Connection::requireTables(const QStringList &tables)
+{
+    open();
+    // A server lists tables outside the public schema with their schema's name.
+    QStringList present;
+    for (const QString &name : database().tables(QSql::Tables))
+        present << name.section(QLatin1Char('.'), -1);
+    QStringList missing;
+    for (const QString &table : tables) {
+        if (!present.contains(table, Qt::CaseInsensitive))
+            missing << table;
+    }
+    if (missing.isEmpty())
+        return;
+    if (missing.size() < tables.size())
+        throw Error(QStringLiteral("%1中缺少本程序的数据表：%2。")
+                        .arg(databaseDescription(), missing.join(QStringLiteral("、"))));
+    // The driver takes an empty file for an empty database; it is more likely
+    // a file made by hand or a failed copy.
+    if (m_link.isFileDatabase() && QFileInfo(m_databaseFile).size() == 0)
+        throw Error(QStringLiteral("%1是空文件，没有本程序的数据表；请用 lumora-crm-initdb 创建数据库。")
+                        .arg(databaseDescription()));
+    throw Error(QStringLiteral("%1中没有本程序的数据表（如 %2），不是本程序的数据库；请用 lumora-crm-initdb 创建数据库。")
+                    .arg(databaseDescription(), missing.first()));
+}
+
 QSqlQuery Connection::exec(const QString &sql, const NamedValues &values)
 {
     open();
@@ -153,15 +244,15 @@ QSqlQuery Connection::exec(const QString &sql, const NamedValues &values)
     // PostgreSQL cannot prepare DDL and other utility statements.
     if (values.isEmpty()) {
         if (!query.exec(sql))
-            throw Error(Dialect::errorText(query.lastError()));
+            throw Error(errorMessage(query.lastError()));
         return query;
     }
     if (!query.prepare(sql))
-        throw Error(Dialect::errorText(query.lastError()));
+        throw Error(errorMessage(query.lastError()));
     for (const auto &[name, value] : values)
         query.bindValue(QLatin1Char(':') + name, m_dialect->toDatabase(value));
     if (!query.exec())
-        throw Error(Dialect::errorText(query.lastError()));
+        throw Error(errorMessage(query.lastError()));
     return query;
 }
 
@@ -169,7 +260,7 @@ void Connection::execControl(const QString &statement)
 {
     QSqlQuery query(database());
     if (!query.exec(statement))
-        throw Error(Dialect::errorText(query.lastError()));
+        throw Error(errorMessage(query.lastError()));
 }
 
 void Connection::beginTransaction()

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -44,6 +45,17 @@ public:
     QSqlDatabase database() const;
     // The SQLite file in use, absolute; empty for a server database.
     QString databaseFile() const { return m_databaseFile; }
+    // The database as messages name it: its file, or the server and database.
+    QString databaseDescription() const;
+
+    // The text the user sees for a failed statement: the database's message,
+    // or, for a file that is no SQLite database or is damaged, a sentence
+    // that names the file and says so.
+    QString errorMessage(const QSqlError &error) const;
+
+    // Throws data::Error naming the database and the tables it lacks, when
+    // any of `tables` is not in it.
+    void requireTables(const QStringList &tables);
 
     // Runs one statement with named values (":name") bound; throws data::Error
     // carrying the database's message. The query is forward-only.
@@ -64,6 +76,8 @@ signals:
 private:
     void openSqlite();
     void openPostgres();
+    QString serverHost() const;
+    QString serverCatalog() const;
     void execControl(const QString &statement);
 
     QString m_connectionString;

@@ -154,6 +154,12 @@ void TDM1::DataModuleCreate()
         ADOConnection1->close();
         AreaList.clear();
         ADOConnection1->setConnectionString(QStringLiteral("FILE NAME=") + QStringLiteral("Connect.udl"));
+        // A database without the program's tables says so by name, rather
+        // than by the driver's words about the first table a dataset reads.
+        QStringList tables;
+        for (const Table &table : Schema::tables())
+            tables << table.name;
+        ADOConnection1->requireTables(tables);
 
         for (Dataset *d : {ADODataSet1, ADODataSet2, ADODataSet3, ADODataSet4, ADODataSet5,
                            ADODataSet6, ADODataSet7, ADODataSet8, ADODataSet9, ADODataSet10,

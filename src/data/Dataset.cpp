@@ -276,7 +276,7 @@ void Dataset::runSelect()
         m_cachedQuery = QSqlQuery(m_connection->database());
         m_cachedQuery.setForwardOnly(true);
         if (!m_cachedQuery.prepare(statement.sql)) {
-            const QString message = Dialect::errorText(m_cachedQuery.lastError());
+            const QString message = m_connection->errorMessage(m_cachedQuery.lastError());
             m_cachedQuery = QSqlQuery();
             throw Error(message);
         }
@@ -285,7 +285,7 @@ void Dataset::runSelect()
     for (const auto &[name, value] : statement.values)
         m_cachedQuery.bindValue(QLatin1Char(':') + name, dialect.toDatabase(value));
     if (!m_cachedQuery.exec()) {
-        const QString message = Dialect::errorText(m_cachedQuery.lastError());
+        const QString message = m_connection->errorMessage(m_cachedQuery.lastError());
         m_cachedQuery.finish();
         throw Error(message);
     }

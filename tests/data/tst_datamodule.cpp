@@ -18,9 +18,16 @@
 using namespace Qt::StringLiterals;
 using data::Dataset;
 
+// What is done to the fixture's database file before the data module starts on it.
+enum class FileDamage { TextFile, Pdf, Empty, AfterHeader, ClientTable };
+Q_DECLARE_METATYPE(FileDamage)
+
 namespace {
 
 const QString kSaveErrorPrefix = u"您在对数据进行保存操作时，发生了如下错误：\r\n-----------------------------------------\r\r"_s;
+
+const QString kNotADatabase = u"数据库文件“%1”不是 SQLite 数据库。\n（file is not a database）"_s;
+const QString kDamaged = u"数据库文件“%1”已损坏，无法读取；请换用备份的数据库文件。\n（database disk image is malformed）"_s;
 
 } // namespace
 
@@ -52,6 +59,48 @@ class TestDataModule : public QObject
         m_db->exec(u"INSERT INTO \"SellDetail\" (\"OrderFormID\", \"ClientName\", \"ProductName\", \"UnitPrice\", "
                    "\"Number\", \"Agio\") VALUES ('XS20080101001', '北京华信科技有限公司', '打印机', 100, 3, 9), "
                    "('XS20080101002', '上海博远贸易有限公司', '扫描仪', 100, 3, NULL)"_s);
+    }
+    QString databaseFile() const { return QDir(m_db->workingDirectory()).filePath(m_db->link().dataSource); }
+    // How the start-up messages name the fixture's database.
+    QString described() const
+    {
+        const data::DataLink link = m_db->link();
+        if (m_db->backend() == TestDatabase::Backend::Sqlite)
+            return u"数据库文件“%1”"_s.arg(databaseFile());
+        return u"数据库服务器“%1%2”上的数据库“%3”"_s.arg(link.dataSource, link.port.isEmpty() ? QString() : u":"_s + link.port,
+                                                         link.initialCatalog);
+    }
+    void damage(FileDamage kind)
+    {
+        const int pageSize = m_db->scalar(u"PRAGMA page_size"_s).toInt();
+        const int clientPage = m_db->scalar(u"SELECT rootpage FROM sqlite_master WHERE name = 'ClientData'"_s).toInt();
+        QVERIFY(pageSize > 0 && clientPage > 1);
+        m_db->admin().close();
+        QFile file(databaseFile());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        switch (kind) {
+        case FileDamage::TextFile:
+            bytes = "[oledb]\r\nProvider=SQLite;Data Source=crm.db\r\n";
+            break;
+        case FileDamage::Pdf:
+            bytes = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog /Pages 2 0 R >>\nendobj\n";
+            break;
+        case FileDamage::Empty:
+            bytes.clear();
+            break;
+        case FileDamage::AfterHeader:
+            // The header still says SQLite; the schema page behind it is garbage.
+            bytes.replace(100, bytes.size() - 100, QByteArray(bytes.size() - 100, '\xFF'));
+            break;
+        case FileDamage::ClientTable:
+            // The schema reads well; only the first statement on the clients meets the damage.
+            bytes.replace(qsizetype(clientPage - 1) * pageSize, pageSize, QByteArray(pageSize, '\xFF'));
+            break;
+        }
+        QVERIFY(file.resize(0));
+        QVERIFY(file.seek(0));
+        QCOMPARE(file.write(bytes), bytes.size());
     }
     QStringList values(Dataset *d, const QString &column)
     {
@@ -247,14 +296,84 @@ private slots:
         QVERIFY(!dm->ADODataSet1->isActive());
     }
 
+    // Start-up names the database and the tables it lacks, before any dataset reads one.
+    void databaseWithoutTables_data()
+    {
+        QTest::addColumn<QStringList>("dropped");
+        QTest::addColumn<QString>("expected"); // %1: the database as messages name it
+        QStringList all;
+        for (const data::Table &table : data::Schema::tables())
+            all << table.name;
+        QTest::newRow("none of them")
+            << all << u"%1中没有本程序的数据表（如 ClientData），不是本程序的数据库；请用 lumora-crm-initdb 创建数据库。"_s;
+        QTest::newRow("two of them") << QStringList{u"Log"_s, u"Sort"_s} << u"%1中缺少本程序的数据表：Sort、Log。"_s;
+    }
     void databaseWithoutTables()
     {
-        for (const data::Table &table : data::Schema::tables())
-            m_db->exec(u"DROP TABLE "_s + data::Dialect::quote(table.name));
+        QFETCH(QStringList, dropped);
+        QFETCH(QString, expected);
+        for (const QString &table : dropped)
+            m_db->exec(u"DROP TABLE "_s + data::Dialect::quote(table));
+        // Another program's table does not make the database ours. The server's
+        // test database outlives the test, so the table goes with it.
+        m_db->exec(u"DROP TABLE IF EXISTS \"Notes\""_s);
+        m_db->exec(u"CREATE TABLE \"Notes\" (\"Text\" VARCHAR(50))"_s);
+        const auto dropNotes = qScopeGuard([this] { m_db->exec(u"DROP TABLE IF EXISTS \"Notes\""_s); });
         auto dm = create();
-        QCOMPARE(m_prompt->count(), 1);
-        QVERIFY2(m_prompt->shown().first().text.contains(u"ClientData"_s), qPrintable(m_prompt->shown().first().text));
+        QCOMPARE(m_prompt->shown(), (QList<Message>{{applicationTitle(), expected.arg(described()), MessageIcon::Error,
+                                                      MessageButton::Ok}}));
         QVERIFY(!dm->ADODataSet1->isActive());
+        QCOMPARE(m_host.calendarFills, 0);
+    }
+
+    // A file that is no SQLite database, or a damaged one, is named with what is wrong with it.
+    void unusableDatabaseFile_data()
+    {
+        QTest::addColumn<FileDamage>("kind");
+        QTest::addColumn<QString>("expected"); // %1: the database file
+        QTest::newRow("text file") << FileDamage::TextFile << kNotADatabase;
+        QTest::newRow("PDF") << FileDamage::Pdf << kNotADatabase;
+        QTest::newRow("damaged after the header") << FileDamage::AfterHeader << kDamaged;
+        QTest::newRow("damaged client table") << FileDamage::ClientTable << kDamaged;
+        QTest::newRow("empty file") << FileDamage::Empty
+                                    << u"数据库文件“%1”是空文件，没有本程序的数据表；请用 lumora-crm-initdb 创建数据库。"_s;
+    }
+    void unusableDatabaseFile()
+    {
+        if (m_db->backend() != TestDatabase::Backend::Sqlite)
+            QSKIP("a database file is SQLite's");
+        QFETCH(FileDamage, kind);
+        QFETCH(QString, expected);
+        damage(kind);
+        auto dm = create();
+        QCOMPARE(m_prompt->shown(), (QList<Message>{{applicationTitle(), expected.arg(databaseFile()),
+                                                      MessageIcon::Error, MessageButton::Ok}}));
+        QVERIFY(!dm->ADODataSet1->isActive());
+        QCOMPARE(m_host.calendarFills, 0);
+    }
+
+    // Statements after a good open meet the damage with the same sentence,
+    // whether the statement is prepared or not.
+    void damageMetByALaterStatement()
+    {
+        if (m_db->backend() != TestDatabase::Backend::Sqlite)
+            QSKIP("a database file is SQLite's");
+        damage(FileDamage::ClientTable);
+        auto connection = m_db->connect();
+        connection->open();
+        QCOMPARE(connection->exec(u"SELECT count(*) FROM \"Sort\""_s).isActive(), true);
+        const QString expected = kDamaged.arg(databaseFile());
+        // The address has no index to answer in the table's place.
+        for (const data::NamedValues &values : {data::NamedValues{}, data::NamedValues{{u"a"_s, u"北京"_s}}}) {
+            const QString sql = values.isEmpty() ? u"SELECT * FROM \"ClientData\""_s
+                                                 : u"SELECT * FROM \"ClientData\" WHERE \"Address\" = :a"_s;
+            try {
+                connection->exec(sql, values);
+                QFAIL("no error");
+            } catch (const data::Error &error) {
+                QCOMPARE(error.message(), expected);
+            }
+        }
     }
 
     // First start writes the cache; later starts read it even when the table changed.
@@ -337,7 +456,6 @@ private slots:
         QCOMPARE(dm->ClientTypeItems->stringList(), QStringList{u"重要客户"_s});
         QCOMPARE(m_host.calendarFills, 1);
     }
-
 
     void goToDataSet()
     {
