@@ -10,6 +10,7 @@
 #include "MainWindowServices.h"
 #include "Modal.h"
 #include "Prompt.h"
+#include "RecordEditors.h"
 #include "Shell.h"
 
 #include <QAction>
@@ -27,8 +28,26 @@ namespace {
 
 // Menu codes of the print items, apart from the record commands' codes.
 constexpr int kReportCode = 1000;
-// The commands of the editors that the program does not have yet.
-const QList<int> kUnwiredCodes = {5, 6, 9, 10, 13, 14, 17, 18};
+// The order commands wait for the order editor.
+const QList<int> kUnwiredCodes = {13, 14};
+
+// The client's records that the "新增" and "编辑" codes open the editor of.
+data::Dataset *recordsOfCode(int code)
+{
+    switch (code) {
+    case 5:
+    case 6:
+        return DM1->ADODataSet2;
+    case 9:
+    case 10:
+        return DM1->ADODataSet4;
+    case 17:
+    case 18:
+        return DM1->ADODataSet8;
+    default:
+        return nullptr;
+    }
+}
 
 const Qt::Alignment kCentre = Qt::AlignCenter;
 
@@ -200,7 +219,9 @@ void TClientListForm::buildMenus()
                                    dispatch);
     for (QMenu *menu : {clientMenu, contactMenu, visitMenu, salesMenu, bespeakMenu}) {
         for (QAction *action : menu->actions()) {
-            if (kUnwiredCodes.contains(action->data().toInt()))
+            const int code = action->data().toInt();
+            data::Dataset *records = recordsOfCode(code);
+            if (kUnwiredCodes.contains(code) || (records && !recordEditor(records)))
                 action->setEnabled(false);
         }
     }
@@ -230,6 +251,18 @@ void TClientListForm::EditClient(int code)
         break;
     case 4:
         clients->requery();
+        break;
+    case 5:
+    case 9:
+    case 17:
+        // The new row starts under the selected client (the master link).
+        if (!clients->isEmpty())
+            openRecordEditor(recordsOfCode(code), true);
+        break;
+    case 6:
+    case 10:
+    case 18:
+        openRecordEditor(recordsOfCode(code), false);
         break;
     case 7:
         DeleteData(DM1->ADODataSet2, DM1->LinkManList);
@@ -262,8 +295,18 @@ void TClientListForm::EditClient(int code)
         resetClients();
         break;
     default:
-        break; // the contact, visit, order and appointment editors come later
+        break; // the order commands come with the order editor
     }
+}
+
+void TClientListForm::openRecordEditor(Dataset *records, bool newRecord)
+{
+    QDialog *editor = recordEditor(records);
+    if (!editor)
+        return;
+    if (newRecord)
+        records->append();
+    showModal(editor);
 }
 
 void TClientListForm::deleteClient(const QString &clientName)

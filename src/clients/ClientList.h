@@ -49,6 +49,8 @@ protected:
 private:
     void buildGrids();
     void buildMenus();
+    // The editor of the client's records in `records`, on a new row or the current one.
+    void openRecordEditor(data::Dataset *records, bool newRecord);
     void deleteClient(const QString &clientName);
     void editOrder();
     void deleteOrder();

@@ -4,7 +4,6 @@
 #include <QString>
 #include <QVariant>
 
-class QStringListModel;
 namespace data {
 class Dataset;
 }
@@ -58,7 +57,3 @@ QList<data::Dataset *> renameClientInRelatedTables(const QString &oldName, const
 // client's related rows with it, whether the editor saves or the navigator
 // moves on.
 void installClientRename();
-
-// Adds a typed value to a category of Sort, and to the drop-down's list, when
-// the category does not have it yet. Errors are not reported.
-void TestDataType(const QString &value, const QString &category, QStringListModel *list);

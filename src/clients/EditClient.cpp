@@ -1,5 +1,6 @@
 #include "EditClient.h"
 
+#include "Categories.h"
 #include "ClientRecords.h"
 #include "DBComboBox.h"
 #include "DBEdit.h"
@@ -7,17 +8,18 @@
 #include "DBMemo.h"
 #include "DBNavigator.h"
 #include "DM.h"
+#include "EditorLayout.h"
 #include "FieldLink.h"
 #include "Guard.h"
+#include "Modal.h"
 #include "Prompt.h"
+#include "RecordEditors.h"
 #include "Shell.h"
 
 #include <QApplication>
 #include <QEvent>
-#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -25,17 +27,6 @@ using data::Dataset;
 using data::DatasetState;
 
 TEditClientForm *EditClientForm = nullptr;
-
-namespace {
-
-QLabel *caption(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-} // namespace
 
 TEditClientForm::TEditClientForm(QWidget *parent)
     : EditorDialog(DM1->ADODataSet1, {QStringLiteral("该客户资料已经修改过，您确定要放弃保存并退出吗？")}, parent)
@@ -72,33 +63,18 @@ TEditClientForm::TEditClientForm(QWidget *parent)
     email->installEventFilter(this);
     remark = new DBMemo(client, QStringLiteral("Remark"), box);
 
-    auto *grid = new QGridLayout(box);
-    int row = 0;
-    const auto pair = [&](const QString &leftCaption, QWidget *left, const QString &rightCaption, QWidget *right) {
-        grid->addWidget(caption(leftCaption, box), row, 0);
-        grid->addWidget(left, row, 1);
-        if (right) {
-            grid->addWidget(caption(rightCaption, box), row, 2);
-            grid->addWidget(right, row, 3);
-        }
-        ++row;
-    };
-    pair(QStringLiteral("客户代码："), RzDBEdit1, QStringLiteral("公司名称："), coName);
-    pair(QStringLiteral("客户类型："), RzDBComboBox1, QStringLiteral("客户等级："), tier);
+    EditorGrid grid(box);
+    grid.pair(QStringLiteral("客户代码："), RzDBEdit1, QStringLiteral("公司名称："), coName);
+    grid.pair(QStringLiteral("客户类型："), RzDBComboBox1, QStringLiteral("客户等级："), tier);
     auto *regionRow = new QHBoxLayout;
     regionRow->addWidget(area);
     regionRow->addWidget(DBComboBox2);
-    grid->addWidget(caption(QStringLiteral("所属区域："), box), row, 0);
-    grid->addLayout(regionRow, row, 1, 1, 3);
-    ++row;
-    grid->addWidget(caption(QStringLiteral("通迅地址："), box), row, 0);
-    grid->addWidget(address, row, 1, 1, 3);
-    ++row;
-    pair(QStringLiteral("电话："), tel, QStringLiteral("传真："), fax);
-    pair(QStringLiteral("邮政编码："), postalCode, QStringLiteral("公司主页："), webs);
-    pair(QStringLiteral("电子邮件："), email, QString(), nullptr);
-    grid->addWidget(caption(QStringLiteral("公司概况："), box), row, 0, Qt::AlignTop | Qt::AlignRight);
-    grid->addWidget(remark, row, 1, 1, 3);
+    grid.wide(QStringLiteral("所属区域："), regionRow);
+    grid.wide(QStringLiteral("通迅地址："), address);
+    grid.pair(QStringLiteral("电话："), tel, QStringLiteral("传真："), fax);
+    grid.pair(QStringLiteral("邮政编码："), postalCode, QStringLiteral("公司主页："), webs);
+    grid.pair(QStringLiteral("电子邮件："), email);
+    grid.wide(QStringLiteral("公司概况："), remark, Qt::AlignTop | Qt::AlignRight);
 
     navigator = new DBNavigator(client, this);
     RzBitBtn5 = new QPushButton(QStringLiteral("增加预约记录"), this);
@@ -109,24 +85,17 @@ TEditClientForm::TEditClientForm(QWidget *parent)
     RzBitBtn2 = new QPushButton(QStringLiteral("退出"), this);
     RzBitBtn1->setObjectName(QStringLiteral("saveButton"));
     RzBitBtn2->setObjectName(QStringLiteral("quitButton"));
-    // The contact, visit and appointment editors are not part of the program yet.
-    for (QPushButton *b : {RzBitBtn3, RzBitBtn4, RzBitBtn5})
-        b->setEnabled(false);
-    for (QPushButton *b : {RzBitBtn1, RzBitBtn2, RzBitBtn3, RzBitBtn4, RzBitBtn5})
-        b->setAutoDefault(false);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(navigator);
-    buttons->addStretch();
-    for (QPushButton *b : {RzBitBtn5, RzBitBtn4, RzBitBtn3, RzBitBtn1, RzBitBtn2})
-        buttons->addWidget(b);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
-    layout->addLayout(buttons);
+    layout->addLayout(editorButtonRow(navigator, {RzBitBtn5, RzBitBtn4, RzBitBtn3, RzBitBtn1, RzBitBtn2}));
     resize(620, 460);
 
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { RzBitBtn1Click(); }); });
     connect(RzBitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(RzBitBtn3, &QPushButton::clicked, this, [this] { guarded([this] { addRecord(DM1->ADODataSet2); }); });
+    connect(RzBitBtn4, &QPushButton::clicked, this, [this] { guarded([this] { addRecord(DM1->ADODataSet4); }); });
+    connect(RzBitBtn5, &QPushButton::clicked, this, [this] { guarded([this] { addRecord(DM1->ADODataSet8); }); });
     connect(RzDBEdit1, &DBEdit::exited, this, [this] { guarded([this] { RzDBEdit1Exit(); }); });
     connect(coName, &DBEdit::exited, this, [this] { guarded([this] { coNameExit(); }); });
     connect(DBComboBox2, &DBComboBox::exited, this, [this] { guarded([this] { DBComboBox2Exit(); }); });
@@ -134,21 +103,48 @@ TEditClientForm::TEditClientForm(QWidget *parent)
     connect(RzDBComboBox1, &DBComboBox::exited, this, [this] { guarded([this] { RzDBComboBox1Exit(); }); });
 }
 
-void TEditClientForm::RzBitBtn1Click()
+bool TEditClientForm::writeClient()
 {
     Dataset *clients = DM1->ADODataSet1;
     // What a box still holds (a half-typed postal code) belongs to the save.
     if (!FieldLink::submitFocused(clients))
-        return;
+        return false;
     if (const QString problem = clientNameProblemOfRow(*clients); !problem.isEmpty()) {
         showMessage(QStringLiteral("错误"), problem, MessageIcon::Error);
         coName->setFocus();
-        return;
+        return false;
     }
     // A changed name is rewritten in the related tables as the row is written.
     if (clients->isEditing())
         clients->updateBatch();
-    accept();
+    return true;
+}
+
+void TEditClientForm::RzBitBtn1Click()
+{
+    if (writeClient())
+        accept();
+}
+
+void TEditClientForm::addRecord(Dataset *records)
+{
+    QDialog *editor = recordEditor(records);
+    if (!editor)
+        return;
+    // Records know their client by its name: a new or renamed client is
+    // written first, so that nothing is filed under a name that no client has.
+    if (!writeClient() || DM1->ADODataSet1->isEmpty())
+        return;
+    records->append();
+    showModal(editor);
+}
+
+void TEditClientForm::showEvent(QShowEvent *event)
+{
+    RzBitBtn3->setEnabled(recordEditor(DM1->ADODataSet2) != nullptr);
+    RzBitBtn4->setEnabled(recordEditor(DM1->ADODataSet4) != nullptr);
+    RzBitBtn5->setEnabled(recordEditor(DM1->ADODataSet8) != nullptr);
+    EditorDialog::showEvent(event);
 }
 
 void TEditClientForm::coNameExit()

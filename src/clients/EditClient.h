@@ -36,6 +36,9 @@ public:
     QPushButton *RzBitBtn5; // 增加预约记录
 
     void RzBitBtn1Click();
+    // "增加联系人", "增加拜访记录", "增加预约记录": a new record of the client in
+    // `records` (ADODataSet2, 4 or 8), in its editor, once the client is written.
+    void addRecord(data::Dataset *records);
     void RzDBEdit1Exit();
     // Leaving the company name: an empty name or another client's is refused.
     void coNameExit();
@@ -44,6 +47,11 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    // Checks and writes a changed client; false when it was refused.
+    bool writeClient();
 };
 
 extern TEditClientForm *EditClientForm;

@@ -214,12 +214,16 @@ void TDM1::loadTransformCache()
     }
 }
 
-void TDM1::GoToDataSet(Dataset *list, Dataset *detail)
+bool TDM1::GoToDataSet(Dataset *list, Dataset *detail)
 {
+    if (list->isEmpty())
+        return false;
     const QString clientName = list->fieldByName(QStringLiteral("ClientName")).asString();
     const int number = list->fieldByName(QStringLiteral("Num")).asInteger();
-    ADODataSet1->locate(QStringLiteral("CoName"), clientName);
-    detail->locate(QStringLiteral("Num"), number);
+    const bool client = ADODataSet1->locate(QStringLiteral("CoName"), clientName);
+    // The detail of the client found is searched, so a record is never
+    // opened under another client than its own.
+    return detail->locate(QStringLiteral("Num"), number) && client;
 }
 
 void TDM1::UpdateAreaList()

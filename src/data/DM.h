@@ -85,9 +85,10 @@ public:
     QString transformCachePath() const;
 
     // Moves ADODataSet1 to the client of the list dataset's current row and
-    // the detail dataset to the record with the same Num. A row not found is
-    // not reported.
-    void GoToDataSet(data::Dataset *list, data::Dataset *detail);
+    // the detail dataset to the record with the same Num. False when either
+    // was not found (the client list narrowed by a search, the record deleted
+    // meanwhile): the detail dataset then does not stand on that record.
+    bool GoToDataSet(data::Dataset *list, data::Dataset *detail);
     void UpdateAreaList();
     void LoadSortData();
     // Replaces `target` with the Items of the Sort rows whose `column` equals `value`.

@@ -682,10 +682,10 @@ void Dataset::edit()
 {
     if (isEditing())
         return;
-    if (m_view.empty()) {
-        append();
-        return;
-    }
+    // Editing needs a row: typing into a control over an empty list must not
+    // make a record under whatever the master row happens to be.
+    if (m_view.empty())
+        throw Error(QStringLiteral("没有可修改的记录。"));
     requireTable("修改");
     if (beforeEdit)
         beforeEdit(*this);
@@ -980,6 +980,18 @@ bool Dataset::passesFilter(int storageRow) const
     return true;
 }
 
+bool Dataset::rowBefore(int a, int b, const QList<std::pair<int, bool>> &order) const
+{
+    const int cols = columnCount();
+    for (const auto &[c, ascending] : order) {
+        const int compared = compareValues(m_cells[size_t(a) * cols + c], m_cells[size_t(b) * cols + c],
+                                           m_columns.at(c).type);
+        if (compared != 0)
+            return ascending ? compared < 0 : compared > 0;
+    }
+    return false;
+}
+
 void Dataset::rebuildView(int keepStorageRow)
 {
     const QList<std::pair<int, bool>> order = m_columns.isEmpty() ? QList<std::pair<int, bool>>()
@@ -990,18 +1002,8 @@ void Dataset::rebuildView(int keepStorageRow)
         if (m_alive[r] && passesFilter(r))
             m_view.push_back(r);
     }
-    if (!order.isEmpty()) {
-        const int cols = columnCount();
-        std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) {
-            for (const auto &[c, ascending] : order) {
-                const int order = compareValues(m_cells[size_t(a) * cols + c],
-                                                m_cells[size_t(b) * cols + c], m_columns.at(c).type);
-                if (order != 0)
-                    return ascending ? order < 0 : order > 0;
-            }
-            return false;
-        });
-    }
+    if (!order.isEmpty())
+        std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) { return rowBefore(a, b, order); });
     m_position = m_view.empty() ? -1 : 0;
     if (keepStorageRow >= 0) {
         const auto at = std::find(m_view.begin(), m_view.end(), keepStorageRow);

@@ -118,6 +118,12 @@ public:
     bool isActive() const { return m_state != DatasetState::Inactive; }
     // Runs the statement again (keeping parameters, sort and filter) and stands on the first row.
     void requery();
+    // Reads the row whose `keyColumn` equals `key` again, through this
+    // dataset's own statement, and puts it in place: changed, added (it now
+    // belongs to the rows read) or removed (it no longer does). The current
+    // row, the order and the filter stay. For one row written elsewhere, in
+    // place of a requery of every row. True when the row is among the rows.
+    bool refreshRecord(const QString &keyColumn, const QVariant &key);
     // Runs the statement as a command (anything but a SELECT); returns the rows affected.
     int execSQL();
     // An in-memory dataset, not connected to a table (the Transforms cache).
@@ -156,7 +162,7 @@ public:
     bool isEditing() const { return m_state == DatasetState::Edit || m_state == DatasetState::Insert; }
     // A value was set since edit or insert began.
     bool isModified() const { return m_modified; }
-    void edit();   // on an empty dataset: append
+    void edit();   // throws data::Error on an empty dataset
     void append(); // a new row at the end, with the master link columns set
     void post();
     void cancel();
@@ -230,6 +236,9 @@ private:
     void setColumnsFrom(const QSqlRecord &record);
     void runSelect();
     void rebuildView(int keepStorageRow);
+    bool rowBefore(int a, int b, const QList<std::pair<int, bool>> &order) const;
+    int storageRowOf(int column, const QVariant &value) const; // -1 when no stored row holds it
+    void placeInView(int storageRow);
     QList<std::pair<int, bool>> sortColumns(const QString &sort) const; // column, ascending
     void applyOrderAndFilter();
     bool passesFilter(int storageRow) const;

@@ -105,8 +105,11 @@ void FieldLink::setReadOnly(bool readOnly)
 bool FieldLink::isWritable() const
 {
     const data::DatasetColumn *c = column();
+    // Without a row there is nothing to change: a new one is made by the
+    // window's "新增", never by typing into an empty list's editor.
     return !m_readOnly && c && c->inTable && !c->calculated &&
-           c->type != data::ColumnType::AutoNumber && !m_dataset->tableName().isEmpty();
+           c->type != data::ColumnType::AutoNumber && !m_dataset->tableName().isEmpty() &&
+           (m_dataset->isEditing() || !m_dataset->isEmpty());
 }
 
 bool FieldLink::accepts(const QString &text) const

@@ -373,6 +373,66 @@ private slots:
         QCOMPARE(log->displayTextAt(0, log->columnIndex(u"UserName"_s)), u"管理员 A"_s);
     }
 
+    // One row written elsewhere is read again alone, through the dataset's own
+    // statement: changed in place, moved to its place in the order, added,
+    // or gone when it no longer belongs to the rows; the current row stays current.
+    void refreshRecordPutsOneRowInPlace_data()
+    {
+        QTest::addColumn<QString>("theirStatement");
+        QTest::addColumn<QString>("row"); // the LinkManID of the row refreshed, after their statement
+        QTest::addColumn<QString>("current");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("currentAfter");
+        QTest::newRow("changed in place") << u"UPDATE \"LinkMan\" SET \"Duty\" = '经理' WHERE \"LinkManID\" = 'Dan'"_s
+                                          << u"Dan"_s << u"Dan"_s << QStringList{u"Bob"_s, u"Dan"_s, u"Fay"_s}
+                                          << u"Dan"_s;
+        QTest::newRow("moved by the order") << u"UPDATE \"LinkMan\" SET \"LinkManID\" = 'Abe' WHERE \"LinkManID\" = 'Fay'"_s
+                                            << u"Abe"_s << u"Dan"_s << QStringList{u"Abe"_s, u"Bob"_s, u"Dan"_s}
+                                            << u"Dan"_s;
+        QTest::newRow("added") << u"INSERT INTO \"LinkMan\" (\"ClientName\", \"LinkManID\") VALUES ('甲', 'Cat')"_s
+                               << u"Cat"_s << u"Fay"_s << QStringList{u"Bob"_s, u"Cat"_s, u"Dan"_s, u"Fay"_s} << u"Fay"_s;
+        QTest::newRow("no longer one of the rows")
+            << u"UPDATE \"LinkMan\" SET \"ClientName\" = '乙' WHERE \"LinkManID\" = 'Bob'"_s << u"Bob"_s << u"Fay"_s
+            << QStringList{u"Dan"_s, u"Fay"_s} << u"Fay"_s;
+        QTest::newRow("deleted while current") << u"DELETE FROM \"LinkMan\" WHERE \"LinkManID\" = 'Dan'"_s << u"Dan"_s
+                                               << u"Dan"_s << QStringList{u"Bob"_s, u"Fay"_s} << u"Fay"_s;
+    }
+    void refreshRecordPutsOneRowInPlace()
+    {
+        QFETCH(QString, theirStatement);
+        QFETCH(QString, row);
+        QFETCH(QString, current);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, currentAfter);
+        for (const char *name : {"Fay", "Bob", "Dan"})
+            addContact(u"甲"_s, QString::fromLatin1(name));
+        auto contacts = dataset(u"select * from \"LinkMan\" where \"ClientName\" = :c"_s);
+        contacts->setParameter(u"c"_s, u"甲"_s);
+        contacts->open();
+        contacts->setSort(u"LinkManID ASC"_s);
+        QVERIFY(contacts->locate(u"LinkManID"_s, current));
+        const auto numberOf = [this](const QString &name) {
+            return m_db->scalar(u"SELECT \"Num\" FROM \"LinkMan\" WHERE \"LinkManID\" = :n"_s, {{u"n"_s, name}});
+        };
+        QVariant key = numberOf(row);
+        m_db->exec(theirStatement);
+        if (!key.isValid())
+            key = numberOf(row);
+        QSignalSpy resets(contacts.get(), &Dataset::reset);
+
+        const bool listed = contacts->refreshRecord(u"Num"_s, key);
+        QCOMPARE(listed, rows.contains(row));
+        QCOMPARE(column(*contacts, u"LinkManID"_s), rows);
+        QCOMPARE(contacts->fieldByName(u"LinkManID"_s).asString(), currentAfter);
+        if (QTest::currentDataTag() == QLatin1String("changed in place")) {
+            QCOMPARE(contacts->fieldByName(u"Duty"_s).asString(), u"经理"_s);
+            QCOMPARE(resets.count(), 0); // no other row moved: the views repaint one row
+        }
+        // The same rows as a full requery would give.
+        contacts->requery();
+        QCOMPARE(column(*contacts, u"LinkManID"_s), rows);
+    }
+
     void deleteOfRowAlreadyDeleted()
     {
         auto ours = dataset(u"select * from \"ClientData\""_s);

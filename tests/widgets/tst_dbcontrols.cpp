@@ -281,8 +281,11 @@ private slots:
         QCOMPARE(shown(control), shownAfter);
     }
 
-    void firstChangeOnEmptyDatasetAppends_data() { addControlRows(); }
-    void firstChangeOnEmptyDatasetAppends()
+    // With no row there is nothing to change: the control takes no input and
+    // no record appears under whatever the master row happens to be. A row
+    // appended by the window's own command is then typed into as usual.
+    void emptyDatasetTakesNoInputUntilARowIsAppended_data() { addControlRows(); }
+    void emptyDatasetTakesNoInputUntilARowIsAppended()
     {
         QFETCH(Kind, kind);
         QFETCH(QString, table);
@@ -290,6 +293,7 @@ private slots:
         QFETCH(QString, input);
         QFETCH(QVariant, stored);
 
+        ScriptedPrompt prompt;
         auto none =
             openDataset(m_db->connection(),
                         u"select * from %1 where \"Num\" = -1"_s.arg(data::Dialect::quote(table)));
@@ -298,17 +302,21 @@ private slots:
         QWidget *control = form.add(makeControl(kind, &source, field));
         QVERIFY(form.show());
         QVERIFY(none->isEmpty());
-        QVERIFY(!isReadOnly(control));
-
+        QVERIFY(isReadOnly(control));
         userChange(kind, control, input);
-        QCOMPARE(none->state(), DatasetState::Insert);
-        QCOMPARE(none->recordCount(), 1);
+        QCOMPARE(none->state(), DatasetState::Browse);
+        QCOMPARE(none->recordCount(), 0);
+        QVERIFY_THROWS_EXCEPTION(data::Error, none->edit());
 
+        none->append();
+        QVERIFY(!isReadOnly(control));
+        userChange(kind, control, input);
         tabAway();
         none->post();
         const QVariant num = none->fieldByName(u"Num"_s).value();
         QVERIFY(!num.isNull());
         QCOMPARE(storedValue(m_db->db(), table, field, num), stored);
+        QCOMPARE(prompt.count(), 0);
     }
 
     void undoRestoresValueBeforeLastChange_data() { addControlRows(); }
