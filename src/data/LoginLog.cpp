@@ -1,8 +1,13 @@
 #include "LoginLog.h"
 
+#include "Connection.h"
 #include "Dataset.h"
 #include "Error.h"
 #include "LoginSession.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
 
 namespace data {
 
@@ -51,6 +56,30 @@ void writeLogOffTime(Dataset &log, const LoginSessionState &session, const QDate
     log.fieldByName(QStringLiteral("UserName")).setValue(session.userName);
     log.fieldByName(QStringLiteral("OutDate")).setValue(now);
     writeOrDrop(log);
+}
+
+int deleteLogRows(Connection &connection, const QList<int> &degrees)
+{
+    // One statement per 500 rows: a database binds only so many values in one.
+    constexpr int chunk = 500;
+    int rows = 0;
+    Transaction transaction(connection);
+    for (int first = 0; first < degrees.size(); first += chunk) {
+        QStringList placeholders;
+        NamedValues values;
+        for (int i = first; i < std::min<int>(first + chunk, degrees.size()); ++i) {
+            const QString name = QStringLiteral("d%1").arg(i - first);
+            placeholders << QLatin1Char(':') + name;
+            values.append({name, degrees.at(i)});
+        }
+        QSqlQuery query = connection.exec(QStringLiteral("DELETE FROM \"Log\" WHERE \"Degree\" IN (%1)")
+                                              .arg(placeholders.join(QLatin1String(", "))),
+                                          values);
+        rows += query.numRowsAffected();
+        query.finish();
+    }
+    transaction.commit();
+    return rows;
 }
 
 } // namespace data

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
 
 struct LoginSessionState;
 
@@ -22,5 +23,12 @@ void writeLoginRow(Dataset &log, LoginSessionState &session, const QDateTime &no
 // with the session's login time and user name. Throws data::Error when
 // neither can be written.
 void writeLogOffTime(Dataset &log, const LoginSessionState &session, const QDateTime &now);
+
+class Connection;
+
+// Deletes the Log rows numbered `degrees` in one transaction: all of them or,
+// when the database refuses, none. Rows deleted meanwhile elsewhere are
+// simply not there to delete. Returns the rows deleted.
+int deleteLogRows(Connection &connection, const QList<int> &degrees);
 
 } // namespace data
