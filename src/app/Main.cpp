@@ -1,6 +1,7 @@
 #include "Main.h"
 
 #include "BackgroundMdiArea.h"
+#include "ChangePassword.h"
 #include "Clock.h"
 #include "DM.h"
 #include "Guard.h"
@@ -391,6 +392,8 @@ void TMainForm::FormActivate()
     if (LoginSession.loggedIn) {
         LoadPower();
         ShowCalendar();
+        if (PasswordForm)
+            PasswordForm->askIfPasswordMissing();
     } else {
         terminate();
     }

@@ -77,7 +77,8 @@ public:
     // --- the session -----------------------------------------------------------------
     // The activation steps: once per run the maximised setting; then, when
     // nobody is logged in, the login dialog over an empty agenda, and after it
-    // the rights and the agenda, or the end.
+    // the rights, the agenda and, for a user still without a password, the
+    // password window; or the end.
     void FormActivate();
     void LoadPower();
     // Closes the list windows and the report preview, writes the log-off time

@@ -1,19 +1,24 @@
 #include "Startup.h"
 
+#include "ChangePassword.h"
 #include "ClientList.h"
 #include "ClientRecords.h"
 #include "DM.h"
 #include "DatabaseSetup.h"
 #include "EditArea.h"
 #include "EditClient.h"
+#include "EditPower.h"
 #include "Fonts.h"
 #include "Load.h"
+#include "Log.h"
 #include "Main.h"
 #include "Option.h"
+#include "PowerSet.h"
 #include "Prompt.h"
 #include "RegionRecords.h"
 #include "Search.h"
 #include "SortForm.h"
+#include "UserAccounts.h"
 #include "Welcome.h"
 
 #include <QApplication>
@@ -79,6 +84,10 @@ void Startup::reset()
     // Child windows first: they show the data module's datasets.
     if (main)
         main->closeChildWindows();
+    log.reset();
+    password.reset();
+    editPower.reset();
+    powerSet.reset();
     search.reset();
     sortSet.reset();
     editArea.reset();
@@ -118,6 +127,14 @@ void Startup::createAll(bool showSplash)
     main->registerDialog(64, sortSet.get());
     search = std::make_unique<TSearchForm>(main.get());
     main->setSearchDialog(search.get());
+    powerSet = std::make_unique<TPowerSetForm>(main.get());
+    main->registerDialog(55, powerSet.get());
+    editPower = std::make_unique<TEditPowerForm>(main.get());
+    data::installUserRules(*dataModule);
+    password = std::make_unique<TPasswordForm>(main.get());
+    main->registerDialog(56, password.get());
+    log = std::make_unique<TLogForm>(main.get());
+    main->registerDialog(57, log.get());
     main->registerChildWindow(51, &TClientListForm::staticMetaObject,
                               [](QWidget *) -> QWidget * { return new TClientListForm; });
     welcome->hide();

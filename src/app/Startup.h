@@ -7,6 +7,10 @@
 class TDM1;
 class TEditAreaForm;
 class TEditClientForm;
+class TEditPowerForm;
+class TLogForm;
+class TPasswordForm;
+class TPowerSetForm;
 class TSearchForm;
 class TSortSetForm;
 class TLoadForm;
@@ -27,6 +31,10 @@ struct Startup
     std::unique_ptr<TSortSetForm> sortSet;
     std::unique_ptr<TSearchForm> search;
     std::unique_ptr<TOptionForm> options;
+    std::unique_ptr<TPowerSetForm> powerSet;
+    std::unique_ptr<TEditPowerForm> editPower;
+    std::unique_ptr<TPasswordForm> password;
+    std::unique_ptr<TLogForm> log;
 
     Startup();
     ~Startup();

@@ -1,5 +1,6 @@
 #include "AppFixture.h"
 
+#include "ChangePassword.h"
 #include "IniFile.h"
 #include "Load.h"
 #include "LoginSession.h"
@@ -31,6 +32,9 @@ AppFixture::~AppFixture()
 void AppFixture::start()
 {
     m_startup.createAll(false);
+    // The seeded "admin" has no password: most tests log in as admin and
+    // script the dialogs that follow, so the question is theirs to turn on.
+    m_startup.password->askAfterLogin = false;
 }
 
 QString AppFixture::iniPath() const

@@ -19,7 +19,9 @@ public:
     explicit AppFixture(TestDatabase::Backend backend);
     ~AppFixture();
 
-    // Creates the windows and the data module, as the program does at start.
+    // Creates the windows and the data module, as the program does at start,
+    // except that a login without a password does not open the password
+    // window (TPasswordForm::askAfterLogin) unless a test turns it on.
     void start();
 
     TestDatabase &db() { return *m_db; }
