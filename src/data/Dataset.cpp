@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace data {
 
@@ -121,6 +122,53 @@ int compareValues(const QVariant &a, const QVariant &b, ColumnType type)
         if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
             return static_cast<const QString *>(a.constData())->compare(*static_cast<const QString *>(b.constData()));
         return a.toString().compare(b.toString());
+    }
+}
+
+// The first sort column of a row as 64 bits whose order is the values'
+// order: a text by its first four UTF-16 units, a number, date or time by its
+// value. Equal bits tell nothing and the rows are compared in full; different
+// bits decide without touching the rows, which a sort of 400 000 rows, each
+// in a different place in memory, would otherwise do millions of times.
+struct SortKey
+{
+    quint64 bits;
+    int row;
+    bool null;
+};
+
+quint64 orderedBits(double value)
+{
+    quint64 bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    // Negative numbers flip whole, positive ones only their sign.
+    return (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
+}
+
+SortKey sortKeyOf(const QVariant &value, ColumnType type, int row)
+{
+    if (!value.isValid() || value.isNull())
+        return {0, row, true};
+    switch (type) {
+    case ColumnType::Integer:
+    case ColumnType::AutoNumber:
+    case ColumnType::Decimal:
+    case ColumnType::Boolean:
+        return {orderedBits(value.toDouble()), row, false};
+    case ColumnType::Date:
+        return {orderedBits(double(value.toDate().toJulianDay())), row, false};
+    case ColumnType::Time:
+        return {quint64(value.toTime().msecsSinceStartOfDay()), row, false};
+    case ColumnType::DateTime:
+        return {orderedBits(double(value.toDateTime().toMSecsSinceEpoch())), row, false};
+    default: {
+        const QString text = value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData())
+                                                                   : value.toString();
+        quint64 bits = 0;
+        for (int i = 0; i < 4; ++i)
+            bits = (bits << 16) | (i < text.size() ? text.at(i).unicode() : 0);
+        return {bits, row, false};
+    }
     }
 }
 
@@ -1002,8 +1050,24 @@ void Dataset::rebuildView(int keepStorageRow)
         if (m_alive[r] && passesFilter(r))
             m_view.push_back(r);
     }
-    if (!order.isEmpty())
-        std::stable_sort(m_view.begin(), m_view.end(), [&](int a, int b) { return rowBefore(a, b, order); });
+    if (!order.isEmpty()) {
+        const auto [first, ascending] = order.first();
+        const ColumnType type = m_columns.at(first).type;
+        const int cols = columnCount();
+        std::vector<SortKey> keys;
+        keys.reserve(m_view.size());
+        for (int r : m_view)
+            keys.push_back(sortKeyOf(m_cells[size_t(r) * cols + first], type, r));
+        std::stable_sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
+            if (a.null != b.null)
+                return ascending ? a.null : b.null;
+            if (a.bits != b.bits)
+                return ascending ? a.bits < b.bits : a.bits > b.bits;
+            return rowBefore(a.row, b.row, order);
+        });
+        for (size_t i = 0; i < keys.size(); ++i)
+            m_view[i] = keys[i].row;
+    }
     m_position = m_view.empty() ? -1 : 0;
     if (keepStorageRow >= 0) {
         const auto at = std::find(m_view.begin(), m_view.end(), keepStorageRow);

@@ -468,10 +468,44 @@ void GroupingModel::rebuild()
     m_totals = std::move(layout.totals);
 }
 
+bool GroupingModel::rowsKeepTheirGroups(int first, int last) const
+{
+    const Dataset *d = dataset();
+    const auto value = [&](int position) { return d->valueAt(position, m_groupSourceColumn); };
+    for (int r = first; r <= last; ++r) {
+        const int g = groupOfPosition(r);
+        if (g < 0)
+            return false;
+        const Group &group = m_groups.at(size_t(g));
+        const QVariant own = value(r);
+        // Still one of its run, and still apart from the runs beside it.
+        if (group.count > 1 && !sameGroupValue(own, value(r == group.first ? r + 1 : group.first)))
+            return false;
+        if (g > 0 && sameGroupValue(own, value(group.first - 1)))
+            return false;
+        const int next = group.first + group.count;
+        if (next < d->recordCount() && sameGroupValue(own, value(next)))
+            return false;
+    }
+    return true;
+}
+
 void GroupingModel::sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight)
 {
     if (!topLeft.isValid() || !bottomRight.isValid())
         return;
+    // A value changed in a few rows of a long list: when the groups stay as
+    // they were and nothing is summed, the rows repaint and nothing is counted again.
+    if (m_sumColumns.empty() && (!isGrouped() || rowsKeepTheirGroups(topLeft.row(), bottomRight.row()))) {
+        if (m_columnCount == 0)
+            return;
+        for (int r = topLeft.row(); r <= bottomRight.row(); ++r) {
+            const QModelIndex first = indexOfPosition(r, 0);
+            if (first.isValid())
+                emit dataChanged(first, first.siblingAtColumn(m_columnCount - 1));
+        }
+        return;
+    }
     Layout layout = computeLayout();
     const bool sameGroups = layout.groups.size() == m_groups.size() &&
                             std::equal(m_groups.begin(), m_groups.end(), layout.groups.begin(),

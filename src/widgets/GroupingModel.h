@@ -104,6 +104,8 @@ private:
     Layout computeLayout() const;
     void rebuild();
     void sourceDataChanged(const QModelIndex &topLeft, const QModelIndex &bottomRight);
+    // The changed rows still belong to the runs they were in.
+    bool rowsKeepTheirGroups(int first, int last) const;
     int sumSlot(int column) const;
     QString cellText(int position, int column) const;
 

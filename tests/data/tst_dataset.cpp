@@ -588,6 +588,57 @@ private slots:
         QCOMPARE(column(*d, u"ID"_s), (QStringList{u"C03"_s, u"C02"_s, u"C01"_s}));
     }
 
+    // The order is the values' order, however alike their beginnings: texts
+    // that share their first characters, empty values first, negative numbers
+    // and fractions; a second column decides between equal first values.
+    void sortOrdersAsTheValuesCompare_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QVariantList>("values");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QList<int>>("order"); // of the values' indexes
+        const QVariant null;
+        QTest::newRow("texts alike at the start")
+            << int(data::ColumnType::Text)
+            << QVariantList{u"北京华信科技"_s, u"北京华信"_s, null, u"北京华信科技A"_s, u""_s, u"北京华"_s, u"Z"_s}
+            << u"V ASC"_s << QList<int>{2, 4, 6, 5, 1, 0, 3};
+        QTest::newRow("texts descending") << int(data::ColumnType::Text)
+                                          << QVariantList{u"abcd1"_s, null, u"abcd2"_s, u"abc"_s} << u"V DESC"_s
+                                          << QList<int>{2, 0, 3, 1};
+        QTest::newRow("numbers") << int(data::ColumnType::Decimal)
+                                 << QVariantList{2.5, -1.25, null, 0.0, -7.0, 2.25} << u"V ASC"_s
+                                 << QList<int>{2, 4, 1, 3, 5, 0};
+        QTest::newRow("dates") << int(data::ColumnType::Date)
+                               << QVariantList{QDate(2026, 1, 2), QDate(1999, 12, 31), null, QDate(2026, 1, 1)}
+                               << u"V ASC"_s << QList<int>{2, 1, 3, 0};
+        QTest::newRow("equal first values, second column") << int(data::ColumnType::Text)
+                                                           << QVariantList{u"甲"_s, u"乙"_s, u"甲"_s, u"甲"_s}
+                                                           << u"V ASC, N DESC"_s << QList<int>{1, 3, 2, 0};
+    }
+    void sortOrdersAsTheValuesCompare()
+    {
+        QFETCH(int, type);
+        QFETCH(QVariantList, values);
+        QFETCH(QString, sort);
+        QFETCH(QList<int>, order);
+        data::DatasetColumn v;
+        v.name = u"V"_s;
+        v.type = data::ColumnType(type);
+        data::DatasetColumn n;
+        n.name = u"N"_s;
+        n.type = data::ColumnType::Integer;
+        QList<QVariantList> rows;
+        for (int i = 0; i < values.size(); ++i)
+            rows << QVariantList{values.at(i), i};
+        Dataset d(nullptr, u"memory"_s);
+        d.loadRecords({v, n}, rows);
+        d.setSort(sort);
+        QList<int> sorted;
+        for (int r = 0; r < d.recordCount(); ++r)
+            sorted << d.valueAt(r, 1).toInt();
+        QCOMPARE(sorted, order);
+    }
+
     void filtersInMemory()
     {
         auto d = dataset(u"select * from \"LinkMan\""_s);
