@@ -1,5 +1,7 @@
 #include "Startup.h"
 
+#include "ActivityWindows.h"
+#include "Areas.h"
 #include "ChangePassword.h"
 #include "ClientList.h"
 #include "ClientRecords.h"
@@ -9,6 +11,7 @@
 #include "EditClient.h"
 #include "EditPower.h"
 #include "Fonts.h"
+#include "LinkManlist.h"
 #include "Load.h"
 #include "Log.h"
 #include "Main.h"
@@ -91,6 +94,7 @@ void Startup::reset()
     search.reset();
     sortSet.reset();
     editArea.reset();
+    activities.reset();
     editClient.reset();
     options.reset();
     dataModule.reset();
@@ -120,6 +124,10 @@ void Startup::createAll(bool showSplash)
     // The editors bind to the data module's datasets and lists, so they follow it.
     editClient = std::make_unique<TEditClientForm>(main.get());
     installClientRename();
+    activities = std::make_unique<ActivityWindows>(main.get());
+    main->registerChildWindow(52, &TVisitForm::staticMetaObject, [](QWidget *) -> QWidget * { return new TVisitForm; });
+    main->registerChildWindow(62, &TLinkManForm::staticMetaObject,
+                              [](QWidget *) -> QWidget * { return new TLinkManForm; });
     editArea = std::make_unique<TEditAreaForm>(main.get());
     installRegionRename();
     main->registerDialog(58, editArea.get());

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+struct ActivityWindows;
 class TDM1;
 class TEditAreaForm;
 class TEditClientForm;
@@ -27,6 +28,7 @@ struct Startup
     std::unique_ptr<TLoadForm> login;
     std::unique_ptr<TDM1> dataModule;
     std::unique_ptr<TEditClientForm> editClient;
+    std::unique_ptr<ActivityWindows> activities;
     std::unique_ptr<TEditAreaForm> editArea;
     std::unique_ptr<TSortSetForm> sortSet;
     std::unique_ptr<TSearchForm> search;

@@ -1,5 +1,5 @@
 #include "TestMain.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
-LUMORA_TEST_MAIN(QCoreApplication)
+LUMORA_TEST_MAIN(QApplication)
