@@ -5,6 +5,7 @@
 #include "TextFormats.h"
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -339,6 +340,16 @@ void Dataset::runSelect()
     }
     setColumnsFrom(m_cachedQuery.record());
     fetch(m_cachedQuery);
+    if (m_cachedQuery.lastError().isValid()) {
+        // A read that stopped half-way (a damaged page) must not pass for
+        // the whole list: the dataset closes rather than show part of it.
+        const QString message = m_connection->errorMessage(m_cachedQuery.lastError());
+        m_cachedQuery.finish();
+        close();
+        std::vector<QVariant>().swap(m_cells);
+        m_alive.clear();
+        throw Error(message);
+    }
     // An unfinished statement would keep a read lock on a file database.
     m_cachedQuery.finish();
 }

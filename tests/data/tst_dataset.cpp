@@ -2,6 +2,8 @@
 #include "Error.h"
 #include "TestDatabase.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include "TestMain.h"
 
@@ -431,6 +433,42 @@ private slots:
         // The same rows as a full requery would give.
         contacts->requery();
         QCOMPARE(column(*contacts, u"LinkManID"_s), rows);
+    }
+
+    // A read that meets a damaged page half-way fails, as a whole: the list
+    // never shows the rows before the damage as if they were all there.
+    void aReadStoppedHalfWayFails()
+    {
+        if (m_db->backend() != TestDatabase::Backend::Sqlite)
+            QSKIP("pages of a database file are SQLite's");
+        {
+            data::Transaction transaction(m_db->admin());
+            for (int i = 0; i < 3000; ++i)
+                m_db->exec(u"INSERT INTO \"LinkMan\" (\"ClientName\", \"LinkManID\", \"Remark\") VALUES ('甲', :n, :r)"_s,
+                           {{u"n"_s, u"联系人%1"_s.arg(i)}, {u"r"_s, QString(120, u'备')}});
+            transaction.commit();
+        }
+        auto contacts = dataset(u"select * from \"LinkMan\""_s);
+        contacts->open();
+        QCOMPARE(contacts->recordCount(), 3004);
+
+        const int pageSize = m_db->scalar(u"PRAGMA page_size"_s).toInt();
+        const QString file = QDir(m_db->workingDirectory()).filePath(m_db->link().dataSource);
+        m_connection->close();
+        m_db->admin().close();
+        QFile database(file);
+        QVERIFY(database.open(QIODevice::ReadWrite));
+        const qint64 pages = database.size() / pageSize;
+        // Pages in the middle of the file: leaves of the contact table, read after many rows.
+        for (qint64 page = pages / 2; page < pages * 3 / 5; ++page) {
+            QVERIFY(database.seek(page * pageSize));
+            database.write(QByteArray(pageSize, '\xFF'));
+        }
+        database.close();
+
+        QVERIFY_THROWS_EXCEPTION(data::Error, contacts->open());
+        QVERIFY(!contacts->isActive());
+        QCOMPARE(contacts->recordCount(), 0);
     }
 
     void deleteOfRowAlreadyDeleted()
