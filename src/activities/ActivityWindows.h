@@ -4,11 +4,12 @@
 
 class QWidget;
 class TCallatForm;
+class TEditBespeakForm;
 class TEditLinkmanForm;
 
-// The contact and visit editors, created once for the whole run and known
-// as the editors of ADODataSet2 and ADODataSet4 (see RecordEditors.h), so
-// that the client list and the client editor open them.
+// The contact, visit and appointment editors, created once for the whole run
+// and known as the editors of ADODataSet2, ADODataSet4 and ADODataSet8 (see
+// RecordEditors.h), so that the client list and the client editor open them.
 struct ActivityWindows
 {
     explicit ActivityWindows(QWidget *owner);
@@ -16,4 +17,5 @@ struct ActivityWindows
 
     std::unique_ptr<TEditLinkmanForm> contactEditor;
     std::unique_ptr<TCallatForm> visitEditor;
+    std::unique_ptr<TEditBespeakForm> appointmentEditor;
 };

@@ -3,11 +3,11 @@
 #include "ContactCards.h"
 #include "DM.h"
 #include "DataGrid.h"
+#include "ExportFile.h"
 #include "FileChooser.h"
 #include "Prompt.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 namespace {
 
@@ -87,19 +87,12 @@ void TLinkManForm::exportCards()
         showMessage(QStringLiteral("提示"), QStringLiteral("列表中没有可导出的联系人。"), MessageIcon::Information);
         return;
     }
-    QString path = chooseSaveFile(this, QStringLiteral("导出为vCard名片"), QStringLiteral("联系人.vcf"),
-                                  QStringLiteral("vCard 名片 (*.vcf)"));
+    const QList<ContactCard> cards = contactCardsOf(*contacts);
+    const QString path = saveExportFile(this, QStringLiteral("导出为vCard名片"), QStringLiteral("联系人.vcf"),
+                                        QStringLiteral("vCard 名片 (*.vcf)"), QStringLiteral(".vcf"),
+                                        [&] { return writeVCards(cards); });
     if (path.isEmpty())
         return;
-    if (!path.endsWith(QLatin1String(".vcf"), Qt::CaseInsensitive))
-        path += QStringLiteral(".vcf");
-    const QList<ContactCard> cards = contactCardsOf(*contacts);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(writeVCards(cards)) < 0 || !file.commit()) {
-        showMessage(QStringLiteral("错误"), QStringLiteral("无法写入文件“%1”：%2").arg(path, file.errorString()),
-                    MessageIcon::Error);
-        return;
-    }
     showMessage(QStringLiteral("提示"), QStringLiteral("已将 %1 个联系人导出到“%2”。").arg(cards.size()).arg(path),
                 MessageIcon::Information);
 }

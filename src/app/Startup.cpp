@@ -2,6 +2,7 @@
 
 #include "ActivityWindows.h"
 #include "Areas.h"
+#include "Bespeak.h"
 #include "ChangePassword.h"
 #include "ClientList.h"
 #include "ClientRecords.h"
@@ -126,6 +127,8 @@ void Startup::createAll(bool showSplash)
     installClientRename();
     activities = std::make_unique<ActivityWindows>(main.get());
     main->registerChildWindow(52, &TVisitForm::staticMetaObject, [](QWidget *) -> QWidget * { return new TVisitForm; });
+    main->registerChildWindow(53, &TBespeakForm::staticMetaObject,
+                              [](QWidget *) -> QWidget * { return new TBespeakForm; });
     main->registerChildWindow(62, &TLinkManForm::staticMetaObject,
                               [](QWidget *) -> QWidget * { return new TLinkManForm; });
     editArea = std::make_unique<TEditAreaForm>(main.get());
