@@ -1,6 +1,8 @@
 #include "Main.h"
 
+#include "Appointments.h"
 #include "BackgroundMdiArea.h"
+#include "Bespeak.h"
 #include "ChangePassword.h"
 #include "Clock.h"
 #include "DM.h"
@@ -13,6 +15,7 @@
 #include "Modal.h"
 #include "NavigationBar.h"
 #include "Prompt.h"
+#include "Reminder.h"
 #include "ReportPreview.h"
 #include "ReportPrinter.h"
 #include "Shell.h"
@@ -58,6 +61,7 @@ TMainForm::TMainForm(QWidget *parent)
     , m_mdi(new BackgroundMdiArea(this))
     , m_status(new MainStatusBar(this))
     , m_reports(new ReportPrinter(this))
+    , m_reminder(new Reminder(this))
 {
     MainForm = this;
     MainWindowServices::install(this);
@@ -81,7 +85,7 @@ TMainForm::TMainForm(QWidget *parent)
     connectCommands();
 
     Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] { m_status->tick(); });
+    connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     Timer1->start();
     FormCreate();
 }
@@ -311,9 +315,11 @@ void TMainForm::fillAgendaGroup(NavigationGroup *group, const QString &sql,
     group->addEntry(count == 0 ? none : some.arg(count), 0);
     query->first();
     for (int k = 1; k <= count; ++k) {
-        group->addEntry(QString::number(k) + QStringLiteral("、")
-                            + query->fieldByName(QStringLiteral("ClientName")).asString(),
-                        tag);
+        QPushButton *entry = group->addEntry(QString::number(k) + QStringLiteral("、")
+                                                 + query->fieldByName(QStringLiteral("ClientName")).asString(),
+                                             tag);
+        // The click opens the list on this very appointment.
+        entry->setProperty("Num", query->fieldByName(QStringLiteral("Num")).value());
         query->next();
     }
     query->close();
@@ -343,9 +349,27 @@ void TMainForm::OClickSort(QPushButton *entry)
 {
     const QString caption = entry->text();
     const QString client = caption.mid(caption.indexOf(QStringLiteral("、")) + 1);
-    if (DM1 && DM1->ADODataSet9->isActive())
-        DM1->ADODataSet9->locate(QStringLiteral("ClientName"), client);
     ShowWindows(53);
+    QMdiSubWindow *window = childWindowOf(&TBespeakForm::staticMetaObject);
+    auto *list = window ? qobject_cast<TBespeakForm *>(window->widget()) : nullptr;
+    if (!list)
+        return;
+    list->setPeriod(entry->property("tag").toInt() == 100 ? PeriodToday : PeriodComing);
+    // The entry's own appointment, whether or not the period changed.
+    const QVariant num = entry->property("Num");
+    if (!num.isValid() || !list->showAppointment(num.toInt()))
+        list->list()->locate(QStringLiteral("ClientName"), client);
+}
+
+void TMainForm::Timer1Timer()
+{
+    m_status->tick();
+    guarded([this] { m_reminder->Timer1Timer(); });
+}
+
+void TMainForm::TestOverdueData()
+{
+    m_reminder->TestOverdueData();
 }
 
 // --- the session ------------------------------------------------------------------------
@@ -394,6 +418,7 @@ void TMainForm::FormActivate()
         ShowCalendar();
         if (PasswordForm)
             PasswordForm->askIfPasswordMissing();
+        TestOverdueData();
     } else {
         terminate();
     }

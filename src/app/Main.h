@@ -21,6 +21,7 @@ class QDialog;
 class QMdiSubWindow;
 class QTimer;
 class QPushButton;
+class Reminder;
 class ReportPrinter;
 class SizeBarSplitter;
 class TWelcomeForm;
@@ -46,6 +47,11 @@ public:
     NavigationGroup *RzGroup6 = nullptr; // "今日要事"
     NavigationGroup *Tomorrow = nullptr; // "近期安排"
     QTimer *Timer1;
+    // Each second: the status bar's clock, the appointment reminder, the agenda's day.
+    void Timer1Timer();
+    // The overdue appointments, after each login.
+    void TestOverdueData();
+    Reminder *reminder() const { return m_reminder; }
     // The working list of product names of the sales totals.
     QStringList productNames;
 
@@ -133,6 +139,7 @@ private:
     BackgroundMdiArea *m_mdi;
     MainStatusBar *m_status;
     ReportPrinter *m_reports;
+    Reminder *m_reminder;
     QPointer<TWelcomeForm> m_welcome;
     QHash<int, ChildWindow> m_children;
     QHash<int, QPointer<QDialog>> m_dialogs;

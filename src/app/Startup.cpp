@@ -20,6 +20,7 @@
 #include "PowerSet.h"
 #include "Prompt.h"
 #include "RegionRecords.h"
+#include "Reminder.h"
 #include "Search.h"
 #include "SortForm.h"
 #include "UserAccounts.h"
@@ -122,6 +123,7 @@ void Startup::createAll(bool showSplash)
     }
     options = std::make_unique<TOptionForm>(main.get());
     main->registerDialog(60, options.get());
+    main->reminder()->setSettingsDialog(options.get());
     // The editors bind to the data module's datasets and lists, so they follow it.
     editClient = std::make_unique<TEditClientForm>(main.get());
     installClientRename();
