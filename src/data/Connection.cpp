@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSqlError>
+#include <QThread>
 
 #include <atomic>
 
@@ -63,8 +64,15 @@ void Connection::setWorkingDirectory(const QString &directory)
     m_workingDirectory = directory;
 }
 
+void Connection::checkThread() const
+{
+    if (m_thread && m_thread != QThread::currentThread() && QSqlDatabase::contains(m_name))
+        throw Error(QStringLiteral("%1的连接属于另一个线程，不能在此使用。").arg(databaseDescription()));
+}
+
 void Connection::open()
 {
+    checkThread();
     if (isOpen())
         return;
     const QString fileKey = QStringLiteral("FILE NAME=");
@@ -90,7 +98,7 @@ void Connection::openSqlite()
 {
     if (m_link.dataSource.isEmpty())
         throw Error(QStringLiteral("连接字符串没有指定数据库文件（Data Source）。"));
-    const QString path = QDir(m_linkDirectory).absoluteFilePath(m_link.dataSource);
+    const QString path = linkedDatabaseFile();
     // The driver would create a missing file silently; an empty database is
     // never what the user meant.
     if (!QFileInfo::exists(path))
@@ -121,6 +129,14 @@ void Connection::openSqlite()
                         : problem);
     }
     m_databaseFile = path;
+    m_thread = QThread::currentThread();
+}
+
+QString Connection::linkedDatabaseFile() const
+{
+    if (!m_link.isFileDatabase() || m_link.dataSource.isEmpty())
+        return QString();
+    return QDir(m_linkDirectory).absoluteFilePath(m_link.dataSource);
 }
 
 QString Connection::serverHost() const
@@ -154,6 +170,7 @@ void Connection::openPostgres()
                              catalog, message));
     }
     QSqlQuery(db).exec(QStringLiteral("SET client_min_messages TO warning"));
+    m_thread = QThread::currentThread();
 }
 
 void Connection::close()
@@ -185,15 +202,14 @@ const Dialect &Connection::dialect() const
 
 QSqlDatabase Connection::database() const
 {
+    checkThread();
     return QSqlDatabase::database(m_name, false);
 }
 
 QString Connection::databaseDescription() const
 {
     if (m_link.isFileDatabase()) {
-        const QString file = m_databaseFile.isEmpty()
-                                 ? QDir(m_linkDirectory).absoluteFilePath(m_link.dataSource)
-                                 : m_databaseFile;
+        const QString file = m_databaseFile.isEmpty() ? linkedDatabaseFile() : m_databaseFile;
         return QStringLiteral("数据库文件“%1”").arg(file);
     }
     return QStringLiteral("数据库服务器“%1%2”上的数据库“%3”")
@@ -238,7 +254,7 @@ void Connection::requireTables(const QStringList &tables)
 
 QSqlQuery Connection::exec(const QString &sql, const NamedValues &values)
 {
-    open();
+    open(); // refuses another thread
     QSqlQuery query(database());
     query.setForwardOnly(true);
     // PostgreSQL cannot prepare DDL and other utility statements.

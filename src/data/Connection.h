@@ -11,6 +11,8 @@
 
 #include <memory>
 
+class QThread;
+
 namespace data {
 
 using NamedValues = QList<std::pair<QString, QVariant>>;
@@ -45,6 +47,10 @@ public:
     QSqlDatabase database() const;
     // The SQLite file in use, absolute; empty for a server database.
     QString databaseFile() const { return m_databaseFile; }
+    // The SQLite file the data-link file names, absolute, also while the
+    // connection is closed or failed to open; empty for a server database and
+    // before the link was first read.
+    QString linkedDatabaseFile() const;
     // The database as messages name it: its file, or the server and database.
     QString databaseDescription() const;
 
@@ -76,6 +82,9 @@ signals:
 private:
     void openSqlite();
     void openPostgres();
+    // A QtSql connection belongs to the thread that opened it; any other
+    // thread is refused outright rather than left to the driver's warnings.
+    void checkThread() const;
     QString serverHost() const;
     QString serverCatalog() const;
     void execControl(const QString &statement);
@@ -89,6 +98,7 @@ private:
     std::unique_ptr<Dialect> m_dialect;
     int m_transactionDepth = 0;
     bool m_rollbackOnly = false;
+    QThread *m_thread = nullptr; // the thread that opened it
 
     friend class Transaction;
 };
