@@ -161,9 +161,7 @@ void TDM1::DataModuleCreate()
             tables << table.name;
         ADOConnection1->requireTables(tables);
 
-        for (Dataset *d : {ADODataSet1, ADODataSet2, ADODataSet3, ADODataSet4, ADODataSet5,
-                           ADODataSet6, ADODataSet7, ADODataSet8, ADODataSet9, ADODataSet10,
-                           ADOTable1, LinkManList, SellList, ADODataSet11, LogData, ADOSort})
+        for (Dataset *d : sharedDatasets())
             d->open();
 
         ADODataSet1->setSort(QStringLiteral("ID ASC"));
@@ -179,7 +177,18 @@ void TDM1::DataModuleCreate()
     } catch (const Abort &) {
     } catch (const Error &error) {
         showStandardError(error.message());
+        // A database file that cannot be opened may still be recovered or
+        // restored from the maintenance windows, which need its commands.
+        if (ADOConnection1->link().isFileDatabase() && m_host)
+            m_host->useFileDatabaseCommands();
     }
+}
+
+QList<Dataset *> TDM1::sharedDatasets() const
+{
+    return {ADODataSet1, ADODataSet2, ADODataSet3, ADODataSet4, ADODataSet5, ADODataSet6,
+            ADODataSet7, ADODataSet8, ADODataSet9, ADODataSet10, ADOTable1, LinkManList,
+            SellList, ADODataSet11, LogData, ADOSort};
 }
 
 DatabaseKind TDM1::databaseKind() const

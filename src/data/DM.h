@@ -79,6 +79,10 @@ public:
     QStringListModel *BespeakRelationModeItems; // appointment editor, way of contact
     QStringListModel *VisitRelationModeItems;   // visit editor, way of contact
 
+    // The shared datasets in the order they are opened (at creation and when
+    // the database is opened again after a restore or a compaction).
+    QList<data::Dataset *> sharedDatasets() const;
+
     bool isFileDatabase() const { return ADOConnection1->isFileDatabase(); }
     data::DatabaseKind databaseKind() const;
     QString workingDirectory() const { return m_workingDirectory; }

@@ -7,8 +7,8 @@ class DataModuleHost
 public:
     virtual ~DataModuleHost() = default;
 
-    // On a file database: hide the commands "系统设置" and "备份还原数据库",
-    // show "压缩修复数据库" (a server database keeps the main window's defaults).
+    // On a file database: hide the command "系统设置", show "压缩修复数据库"
+    // (a server database keeps the main window's defaults).
     virtual void useFileDatabaseCommands() = 0;
 
     // Refill the agenda panel.
