@@ -1,5 +1,6 @@
 #include "DM.h"
 
+#include "Money.h"
 #include "Prompt.h"
 #include "RecordsetFile.h"
 
@@ -308,5 +309,6 @@ void TDM1::ADODataSet7CalcFields(Dataset &dataset)
     const double price = dataset.fieldByName(QStringLiteral("UnitPrice")).asFloat();
     const int number = dataset.fieldByName(QStringLiteral("Number")).asInteger();
     const double agio = dataset.fieldByName(QStringLiteral("Agio")).asFloat();
-    dataset.fieldByName(QStringLiteral("Money")).setValue(price * number * agio / 10.0);
+    // To the cent, as the order's total and the sales figures count it.
+    dataset.fieldByName(QStringLiteral("Money")).setValue(lineAmount(price, number, agio));
 }

@@ -73,14 +73,46 @@ void insertStartRows(Connection &connection, const QString &adminName, const QSt
         .finish();
 }
 
+namespace {
+
+// The values of one column that several rows share, with their counts.
+QList<std::pair<QString, int>> repeatedValues(Connection &connection, const QString &table, const QString &column)
+{
+    const QString c = Dialect::quote(column);
+    QSqlQuery query = connection.exec(QStringLiteral("SELECT %1, COUNT(*) FROM %2 WHERE %1 IS NOT NULL "
+                                                     "GROUP BY %1 HAVING COUNT(*) > 1 ORDER BY %1")
+                                          .arg(c, Dialect::quote(table)));
+    QList<std::pair<QString, int>> repeated;
+    while (query.next())
+        repeated.append({query.value(0).toString(), query.value(1).toInt()});
+    return repeated;
+}
+
+bool indexExists(Connection &connection, const Table &table, const Index &index)
+{
+    QSqlQuery query = connection.exec(connection.dialect().indexExistsQuery(),
+                                      {{QStringLiteral("name"), Dialect::indexName(table, index)}});
+    return query.next();
+}
+
+// Makes the unique index of one column in place of the plain one an older
+// version made, which is of no more use beside it.
+void replaceByUniqueIndex(Connection &connection, const Table &table, const QString &column)
+{
+    const Index unique{{column}, true, false};
+    const Index older{{column}, false, false};
+    connection.exec(Dialect::createIndexStatement(table, unique)).finish();
+    if (indexExists(connection, table, older))
+        connection.exec(QStringLiteral("DROP INDEX ") + Dialect::quote(Dialect::indexName(table, older))).finish();
+}
+
+} // namespace
+
 QList<DuplicateName> duplicateClientNames(Connection &connection)
 {
-    QSqlQuery query = connection.exec(QStringLiteral(
-        "SELECT \"CoName\", COUNT(*) FROM \"ClientData\" WHERE \"CoName\" IS NOT NULL "
-        "GROUP BY \"CoName\" HAVING COUNT(*) > 1 ORDER BY \"CoName\""));
     QList<DuplicateName> duplicates;
-    while (query.next())
-        duplicates.append({query.value(0).toString(), query.value(1).toInt()});
+    for (const auto &[name, count] : repeatedValues(connection, QStringLiteral("ClientData"), QStringLiteral("CoName")))
+        duplicates.append({name, count});
     return duplicates;
 }
 
@@ -88,24 +120,35 @@ QList<DuplicateName> ensureUniqueClientNames(Connection &connection)
 {
     connection.open();
     const Table &clients = *Schema::table(QStringLiteral("ClientData"));
-    const Index unique{{QStringLiteral("CoName")}, true, false};
-    const Index older{{QStringLiteral("CoName")}, false, false};
-    const Dialect &dialect = connection.dialect();
-    const auto exists = [&](const Index &index) {
-        QSqlQuery query = connection.exec(dialect.indexExistsQuery(),
-                                          {{QStringLiteral("name"), Dialect::indexName(clients, index)}});
-        return query.next();
-    };
-    if (exists(unique))
+    if (indexExists(connection, clients, {{QStringLiteral("CoName")}, true, false}))
         return {};
     const QList<DuplicateName> duplicates = duplicateClientNames(connection);
     if (!duplicates.isEmpty())
         return duplicates;
     Transaction transaction(connection);
-    connection.exec(Dialect::createIndexStatement(clients, unique)).finish();
-    // The plain index of the name is of no more use beside the unique one.
-    if (exists(older))
-        connection.exec(QStringLiteral("DROP INDEX ") + Dialect::quote(Dialect::indexName(clients, older))).finish();
+    replaceByUniqueIndex(connection, clients, QStringLiteral("CoName"));
+    transaction.commit();
+    return {};
+}
+
+QList<DuplicateProduct> ensureUniqueProducts(Connection &connection)
+{
+    connection.open();
+    const Table &products = *Schema::table(QStringLiteral("ProductInfo"));
+    QStringList missing;
+    QList<DuplicateProduct> duplicates;
+    for (const QString &column : {QStringLiteral("ID"), QStringLiteral("ProductName")}) {
+        if (indexExists(connection, products, {{column}, true, false}))
+            continue;
+        missing << column;
+        for (const auto &[value, count] : repeatedValues(connection, products.name, column))
+            duplicates.append({column, value, count});
+    }
+    if (!duplicates.isEmpty())
+        return duplicates;
+    Transaction transaction(connection);
+    for (const QString &column : std::as_const(missing))
+        replaceByUniqueIndex(connection, products, column);
     transaction.commit();
     return {};
 }
@@ -113,6 +156,12 @@ QList<DuplicateName> ensureUniqueClientNames(Connection &connection)
 QString describeDuplicate(const DuplicateName &duplicate)
 {
     return QStringLiteral("公司名称“%1”有 %2 个客户").arg(duplicate.name).arg(duplicate.clients);
+}
+
+QString describeDuplicate(const DuplicateProduct &duplicate)
+{
+    const QString what = duplicate.column == QLatin1String("ID") ? QStringLiteral("产品代码") : QStringLiteral("产品名称");
+    return QStringLiteral("%1“%2”有 %3 个产品").arg(what, duplicate.value).arg(duplicate.products);
 }
 
 } // namespace data

@@ -36,4 +36,20 @@ QList<DuplicateName> ensureUniqueClientNames(Connection &connection);
 // "公司名称“X”有 2 个客户", one line for the report of a duplicate.
 QString describeDuplicate(const DuplicateName &duplicate);
 
+// A product code or name that more than one product has.
+struct DuplicateProduct
+{
+    QString column; // "ID" or "ProductName"
+    QString value;
+    int products = 0;
+};
+
+// Gives a database made before product codes and names were unique its
+// unique indexes on ProductInfo.ID and ProductInfo.ProductName. Returns the
+// values that prevent them, and then makes neither; empty when both exist or
+// were made. Throws data::Error when the database refuses to make them.
+QList<DuplicateProduct> ensureUniqueProducts(Connection &connection);
+// "产品代码“X”有 2 个产品", "产品名称“X”有 2 个产品".
+QString describeDuplicate(const DuplicateProduct &duplicate);
+
 } // namespace data

@@ -603,6 +603,7 @@ void Dataset::setCurrentValue(int column, const QVariant &value)
     if (c.calculated)
         throw Error(QStringLiteral("字段“%1”是计算字段，不能修改。").arg(c.name));
     const QVariant converted = convertValue(value, c);
+    requireInRange(converted, c);
     if (sameValue(m_buffer[column], converted))
         return;
     m_buffer[column] = converted;
@@ -841,12 +842,25 @@ void Dataset::post()
     }
     for (;;) {
         try {
-            if (beforeWrite) {
+            if (beforeWrite || afterWrite) {
                 // Writes that belong with the row's: all of them or none.
-                Transaction transaction(*m_connection);
-                beforeWrite(*this);
-                writeRow();
-                transaction.commit();
+                const int storageRow = m_view[m_position];
+                QVariant *row = &m_cells[size_t(storageRow) * columnCount()];
+                const std::vector<QVariant> stored(row, row + columnCount());
+                try {
+                    Transaction transaction(*m_connection);
+                    if (beforeWrite)
+                        beforeWrite(*this);
+                    writeRow();
+                    if (afterWrite)
+                        afterWrite(*this);
+                    transaction.commit();
+                } catch (...) {
+                    // Undone in the database, so undone here: a write tried
+                    // again must find the row as it was read.
+                    std::copy(stored.begin(), stored.end(), &m_cells[size_t(storageRow) * columnCount()]);
+                    throw;
+                }
             } else {
                 writeRow();
             }

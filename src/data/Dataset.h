@@ -206,6 +206,11 @@ public:
     // Runs at post, just before the row is written, in one transaction with
     // that write: when the row is refused, what it wrote is undone as well.
     Handler beforeWrite;
+    // Runs at post just after the row is written, in the same transaction
+    // (writes that follow from the row: a total it counts in). When it fails,
+    // the row's write is undone with it. The row is still being edited then:
+    // its fields hold the values written.
+    Handler afterWrite;
     std::function<PostErrorAction(Dataset &, const Error &)> onPostError;
 
 signals:

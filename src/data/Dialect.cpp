@@ -189,6 +189,21 @@ namespace {
 
 } // namespace
 
+void requireInRange(const QVariant &converted, const Column &column)
+{
+    if (!converted.isValid() || converted.isNull() || !isNumericType(column.type))
+        return;
+    const double value = converted.toDouble();
+    if (value >= column.minimum && value <= column.maximum)
+        return;
+    const auto number = [](double d) { return QString::number(d, 'g', 15); };
+    const QString range = std::isinf(column.maximum)
+                            ? QStringLiteral("%1不能小于 %2").arg(column.label(), number(column.minimum))
+                            : QStringLiteral("%1应在 %2 到 %3 之间").arg(column.label(), number(column.minimum),
+                                                                         number(column.maximum));
+    throw Error(QStringLiteral("“%1”不是“%2”的有效值：%3。").arg(number(value), column.label(), range));
+}
+
 QVariant convertValue(const QVariant &value, ColumnType type, int length, const QString &columnName)
 {
     return convertValue(value, Column{columnName, type, length});

@@ -79,5 +79,8 @@ QMetaType metaTypeOf(ColumnType type);
 // its caption, when it does not convert.
 QVariant convertValue(const QVariant &value, const Column &column);
 QVariant convertValue(const QVariant &value, ColumnType type, int length, const QString &columnName);
+// Throws data::Error, naming the column by its caption and its range, when a
+// converted number lies outside the values the column allows.
+void requireInRange(const QVariant &converted, const Column &column);
 
 } // namespace data

@@ -11,6 +11,14 @@ Column memo(const QString &name) { return {name, T::LongText, 0}; }
 Column of(const QString &name, ColumnType type) { return {name, type, 0}; }
 Column typed(const QString &name, ColumnType type, const QString &caption) { return {name, type, 0, caption}; }
 
+// A number column whose typed values must lie between `minimum` and `maximum`.
+Column ranged(Column column, double minimum, double maximum = std::numeric_limits<double>::infinity())
+{
+    column.minimum = minimum;
+    column.maximum = maximum;
+    return column;
+}
+
 Index index(QStringList columns) { return {std::move(columns), false, false}; }
 Index unique(QStringList columns) { return {std::move(columns), true, false}; }
 
@@ -54,10 +62,12 @@ QList<Table> buildTables()
 
     tables.append({"ProductInfo",
                    {of("Num", T::AutoNumber), text("ID", 50), text("ProductName", 90),
-                    text("Spec", 180), text("Unit", 20), typed("Price", T::Decimal, "销售价"),
-                    typed("CostPrice", T::Decimal, "成本价"), typed("SellNumber", T::Integer, "销量"), memo("Remark")},
+                    text("Spec", 180), text("Unit", 20), ranged(typed("Price", T::Decimal, "销售价"), 0),
+                    ranged(typed("CostPrice", T::Decimal, "成本价"), 0), typed("SellNumber", T::Integer, "销量"),
+                    memo("Remark")},
                    {"Num"},
-                   {index({"ID"}), index({"ProductName"})}});
+                   // Order lines and the sales totals know a product by its name.
+                   {unique({"ID"}), unique({"ProductName"})}});
 
     tables.append({"ProductSell",
                    {of("Num", T::AutoNumber), text("OrderFormID", 50), text("ClientName", 200),
@@ -68,8 +78,8 @@ QList<Table> buildTables()
     tables.append({"SellDetail",
                    {of("Num", T::AutoNumber), text("OrderFormID", 50), text("ClientName", 200),
                     text("ID", 50), text("ProductName", 90), text("Spec", 180), text("Unit", 20),
-                    typed("UnitPrice", T::Decimal, "单价"), typed("Number", T::Integer, "数量"),
-                    typed("Agio", T::Decimal, "折扣率")},
+                    ranged(typed("UnitPrice", T::Decimal, "单价"), 0), ranged(typed("Number", T::Integer, "数量"), 0),
+                    ranged(typed("Agio", T::Decimal, "折扣率"), 0, 10)},
                    {"Num"},
                    {index({"OrderFormID", "ClientName"}), index({"ClientName"}),
                     index({"ProductName"})}});

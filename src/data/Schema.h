@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <limits>
+
 namespace data {
 
 enum class ColumnType {
@@ -30,6 +32,11 @@ struct Column
     // An integer that holds a code of this many digits, shown with its
     // leading zeros ("010020"): a postal code.
     int codeDigits = 0;
+    // The values a user may give a number column (a quantity is never
+    // negative, a discount lies between 0 and 10). Values read from the
+    // database are taken as they are.
+    double minimum = -std::numeric_limits<double>::infinity();
+    double maximum = std::numeric_limits<double>::infinity();
 
     QString label() const { return caption.isEmpty() ? name : caption; }
 };
