@@ -47,11 +47,12 @@ QString description()
         "最好放在 ~/.pgpass 中。\n"
         "\n"
         "加 --upgrade 时不建库，而是把用 --sqlite 或 --postgres 指定的已有数据库\n"
-        "升级到当前版本：为客户的公司名称（ClientData.CoName）建立唯一索引。\n"
+        "升级到当前版本：为客户的公司名称（ClientData.CoName）以及产品代码和产品名称\n"
+        "（ProductInfo.ID、ProductName）建立唯一索引。\n"
         "升级不建表、不删表，也不写数据连接文件。\n"
         "\n"
         "退出码：0 完成；1 失败，未作改动；2 参数有误；\n"
-        "3 有重名的公司名称，未升级（逐个列在标准错误上）。");
+        "3 有重名的公司名称或重复的产品代码、产品名称，未升级（逐个列在标准错误上）。");
 }
 
 // One line of standard input; on a terminal it is asked for and not echoed.
@@ -124,7 +125,7 @@ CommandLine parseCommandLine(const QStringList &arguments)
         {"force", QStringLiteral("替换已有的数据库文件、数据表和数据连接文件。")},
         {"upgrade",
          QStringLiteral("不建库，把 --sqlite 或 --postgres 指定的已有数据库升级到当前版本"
-                        "（公司名称的唯一索引）；不写数据连接文件，不能与 --udl 同用。")},
+                        "（公司名称、产品代码和产品名称的唯一索引）；不写数据连接文件，不能与 --udl 同用。")},
     });
 
     if (!parser.parse(arguments))

@@ -40,14 +40,20 @@ void requireProgramTables(data::Connection &connection)
                               .arg(missing.join(QStringLiteral("、"))));
 }
 
-bool hasUniqueNameIndex(data::Connection &connection)
+bool hasUniqueIndex(data::Connection &connection, const QString &table, const QString &column)
 {
-    const data::Table &clients = *data::Schema::table(QStringLiteral("ClientData"));
-    const data::Index unique{{QStringLiteral("CoName")}, true, false};
-    QSqlQuery query =
-        connection.exec(connection.dialect().indexExistsQuery(),
-                        {{QStringLiteral("name"), data::Dialect::indexName(clients, unique)}});
+    const data::Table &t = *data::Schema::table(table);
+    const data::Index unique{{column}, true, false};
+    QSqlQuery query = connection.exec(connection.dialect().indexExistsQuery(),
+                                      {{QStringLiteral("name"), data::Dialect::indexName(t, unique)}});
     return query.next();
+}
+
+bool hasEveryUniqueIndex(data::Connection &connection)
+{
+    return hasUniqueIndex(connection, QStringLiteral("ClientData"), QStringLiteral("CoName"))
+        && hasUniqueIndex(connection, QStringLiteral("ProductInfo"), QStringLiteral("ID"))
+        && hasUniqueIndex(connection, QStringLiteral("ProductInfo"), QStringLiteral("ProductName"));
 }
 
 } // namespace
@@ -59,8 +65,10 @@ UpgradeResult upgradeDatabase(const InitOptions &options)
         options.postgres && !options.postgres->password.isEmpty()
             ? QStringLiteral("（连接密码最好放在 ~/.pgpass 中，不写进 --postgres）")
             : QString();
+    const QString indexes = QStringLiteral("公司名称（ClientData.CoName）、产品代码和产品名称（ProductInfo.ID、ProductName）");
     data::Connection connection;
     QList<data::DuplicateName> duplicates;
+    QList<data::DuplicateProduct> duplicateProducts;
     try {
         openTarget(connection, options);
         requireProgramTables(connection);
@@ -69,30 +77,38 @@ UpgradeResult upgradeDatabase(const InitOptions &options)
         // must not keep the index waiting without end.
         if (connection.dialect().kind() == data::DatabaseKind::Postgres)
             connection.exec(QStringLiteral("SET LOCAL lock_timeout = '15s'")).finish();
-        if (hasUniqueNameIndex(connection))
-            return {QStringLiteral("%1已是最新版本：公司名称（ClientData.CoName）已有唯一索引，"
-                                   "无需升级。%2")
-                        .arg(where, hint),
-                    {}};
+        if (hasEveryUniqueIndex(connection))
+            return {QStringLiteral("%1已是最新版本：%2已有唯一索引，无需升级。%3").arg(where, indexes, hint), {}};
         duplicates = data::ensureUniqueClientNames(connection);
-        transaction.commit();
+        duplicateProducts = data::ensureUniqueProducts(connection);
+        // All or nothing: with anything in the way, no index is made.
+        if (duplicates.isEmpty() && duplicateProducts.isEmpty())
+            transaction.commit();
     } catch (const data::Error &error) {
         throw data::Error(QStringLiteral("升级 %1失败，未作改动：%2").arg(where, error.message()));
     }
 
-    if (duplicates.isEmpty())
-        return {QStringLiteral("已升级 %1：为公司名称（ClientData.CoName）建立了唯一索引。%2")
-                    .arg(where, hint),
-                {}};
+    if (duplicates.isEmpty() && duplicateProducts.isEmpty())
+        return {QStringLiteral("已升级 %1：为%2建立了唯一索引。%3").arg(where, indexes, hint), {}};
     UpgradeResult result;
     for (const data::DuplicateName &duplicate : duplicates)
         result.refusal << data::describeDuplicate(duplicate);
-    result.refusal << QStringLiteral(
-                          "未建立公司名称的唯一索引，%1未作改动：以上 %2 "
-                          "个公司名称各有多个客户，请先在客户编辑窗口中给重名的客户改名，"
-                          "再运行 --upgrade。")
-                          .arg(where)
-                          .arg(duplicates.size());
+    for (const data::DuplicateProduct &duplicate : duplicateProducts)
+        result.refusal << data::describeDuplicate(duplicate);
+    if (!duplicates.isEmpty())
+        result.refusal << QStringLiteral(
+                              "未建立公司名称的唯一索引，%1未作改动：以上 %2 "
+                              "个公司名称各有多个客户，请先在客户编辑窗口中给重名的客户改名，"
+                              "再运行 --upgrade。")
+                              .arg(where)
+                              .arg(duplicates.size());
+    if (!duplicateProducts.isEmpty())
+        result.refusal << QStringLiteral(
+                              "未建立产品代码和产品名称的唯一索引，%1未作改动：以上 %2 "
+                              "个产品代码或名称各有多个产品，请先在产品目录中给它们改用不同的代码和名称，"
+                              "再运行 --upgrade。")
+                              .arg(where)
+                              .arg(duplicateProducts.size());
     return result;
 }
 

@@ -64,6 +64,21 @@ QStringList checkClientNames(data::Connection &connection)
     return lines;
 }
 
+QStringList checkProductIndexes(data::Connection &connection)
+{
+    QStringList lines;
+    try {
+        const QList<data::DuplicateProduct> duplicates = data::ensureUniqueProducts(connection);
+        for (const data::DuplicateProduct &duplicate : duplicates)
+            lines << data::describeDuplicate(duplicate);
+        if (!duplicates.isEmpty())
+            lines << QStringLiteral("订单明细按名称记录产品；请在产品目录中为这些产品改用不同的代码和名称。");
+    } catch (const data::Error &error) {
+        lines << QStringLiteral("无法为产品代码和产品名称建立唯一索引：") + error.message();
+    }
+    return lines;
+}
+
 void configureApplication()
 {
     QApplication::setApplicationName(applicationTitle());
@@ -118,7 +133,8 @@ void Startup::createAll(bool showSplash)
     dataModule = std::make_unique<TDM1>(main.get());
     if (dataModule->ADOConnection1->isOpen()) {
         QTextStream err(stderr);
-        for (const QString &line : checkClientNames(*dataModule->ADOConnection1))
+        data::Connection &connection = *dataModule->ADOConnection1;
+        for (const QString &line : checkClientNames(connection) + checkProductIndexes(connection))
             err << "lumora-crm: " << line << Qt::endl;
     }
     options = std::make_unique<TOptionForm>(main.get());

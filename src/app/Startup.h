@@ -54,6 +54,8 @@ class Connection;
 // Returns what stands in its way, one line each (the names that several
 // clients share, or why the database refused); the program goes on either way.
 QStringList checkClientNames(data::Connection &connection);
+// The same for the unique product codes and names.
+QStringList checkProductIndexes(data::Connection &connection);
 
 // The application title, Qt's own Chinese texts, the fonts and the hint delay.
 void configureApplication();
