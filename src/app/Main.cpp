@@ -18,6 +18,7 @@
 #include "Reminder.h"
 #include "ReportPreview.h"
 #include "ReportPrinter.h"
+#include "SalesTotals.h"
 #include "Shell.h"
 #include "SizeBarSplitter.h"
 #include "TableExportCommand.h"
@@ -150,7 +151,7 @@ void TMainForm::buildNavigation()
     };
     group(QStringLiteral("客户资料"), {Actions->ClientList, Actions->LinkManList});
     group(QStringLiteral("行动管理"), {Actions->Bespeak, Actions->Visit});
-    group(QStringLiteral("产品管理"), {Actions->Reserve, Actions->SellList});
+    group(QStringLiteral("产品管理"), {Actions->Reserve, Actions->SellList, Actions->SalesChart});
     group(QStringLiteral("用户管理"), {Actions->PowerChange, Actions->ChangePassword});
     group(QStringLiteral("系统设置"), {Actions->SystemLog, Actions->Area, Actions->Option});
     group(QStringLiteral("系统维护"), {Actions->Sort, Actions->Compress, Actions->BackUpdata});
@@ -286,6 +287,12 @@ void TMainForm::ClientListReportExecute(int number)
 void TMainForm::PrintReport(int number)
 {
     m_reports->PrintReport(number);
+}
+
+void TMainForm::StatProductSell()
+{
+    if (DM1)
+        recountCatalogue(*DM1);
 }
 
 void TMainForm::setUserPaneText(const QString &text)

@@ -77,6 +77,7 @@ public:
     void PrintReport(int number) override;
     ReportPrinter *reportPrinter() const { return m_reports; }
     void ShowCalendar() override;
+    void StatProductSell() override;
     void setUserPaneText(const QString &text) override;
     void useFileDatabaseCommands() override;
 

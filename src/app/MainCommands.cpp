@@ -77,6 +77,8 @@ MainCommands::MainCommands(QObject *parent)
     passwordButton = command(this, "passwordButton", 0, QStringLiteral("密码"), QStringLiteral("修改用户密码"), S::SP_DialogResetButton);
     refresh = command(this, "refresh", 0, QStringLiteral("刷新"), QStringLiteral("更新全部数据"), S::SP_BrowserReload);
     search = command(this, "search", 0, QStringLiteral("查询"), QStringLiteral("查询数据库内容"), S::SP_FileDialogContentsView);
+    SalesChart = command(this, "SalesChart", 0, QStringLiteral("销售统计"), QStringLiteral("按月份、产品和客户类型统计销售额"),
+                         S::SP_FileDialogListView);
 
     // The tool bar's "密码" is the ChangePassword command under another caption.
     connect(passwordButton, &QAction::triggered, ChangePassword, &QAction::trigger);
@@ -119,7 +121,7 @@ void MainCommands::buildMenus(QMenuBar *bar)
     QMenu *modules = bar->addMenu(QStringLiteral("功能模块(&O)"));
     modules->addActions({ClientList, Visit, Bespeak, LinkManList, SellList});
     modules->addSeparator();
-    modules->addAction(Reserve);
+    modules->addActions({Reserve, SalesChart});
     modules->addSeparator();
     modules->addActions({PowerChange, ChangePassword});
     modules->addSeparator();

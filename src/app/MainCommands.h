@@ -33,6 +33,7 @@ public:
     QAction *passwordButton; // "密码": the ChangePassword command under the tool bar's caption
     QAction *refresh;        // "刷新"
     QAction *search;         // "查询"
+    QAction *SalesChart;     // "销售统计": the sales charts window
 
     QMenu *EXCEL1 = nullptr; // "导出数据至Excel..."
 

@@ -12,20 +12,27 @@
 #include "EditClient.h"
 #include "EditPower.h"
 #include "Fonts.h"
+#include "Guard.h"
 #include "LinkManlist.h"
 #include "Load.h"
 #include "Log.h"
+#include "MainCommands.h"
 #include "Main.h"
 #include "Option.h"
 #include "PowerSet.h"
 #include "Prompt.h"
 #include "RegionRecords.h"
 #include "Reminder.h"
+#include "Reserve.h"
+#include "SalesChart.h"
+#include "SalesWindows.h"
 #include "Search.h"
+#include "SellList.h"
 #include "SortForm.h"
 #include "UserAccounts.h"
 #include "Welcome.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QProxyStyle>
@@ -111,6 +118,7 @@ void Startup::reset()
     search.reset();
     sortSet.reset();
     editArea.reset();
+    sales.reset();
     activities.reset();
     editClient.reset();
     options.reset();
@@ -149,6 +157,16 @@ void Startup::createAll(bool showSplash)
                               [](QWidget *) -> QWidget * { return new TBespeakForm; });
     main->registerChildWindow(62, &TLinkManForm::staticMetaObject,
                               [](QWidget *) -> QWidget * { return new TLinkManForm; });
+    sales = std::make_unique<SalesWindows>(main.get());
+    main->registerChildWindow(54, &TProducts::staticMetaObject, [](QWidget *) -> QWidget * { return new TProducts; });
+    main->registerChildWindow(63, &TSellListForm::staticMetaObject,
+                              [](QWidget *) -> QWidget * { return new TSellListForm; });
+    QObject::connect(main->Actions->SalesChart, &QAction::triggered, main.get(), [window = main.get()] {
+        guarded([window] {
+            window->ShowChildForm(&TSalesChartForm::staticMetaObject,
+                                  [](QWidget *) -> QWidget * { return new TSalesChartForm; });
+        });
+    });
     editArea = std::make_unique<TEditAreaForm>(main.get());
     installRegionRename();
     main->registerDialog(58, editArea.get());

@@ -5,6 +5,7 @@
 #include <memory>
 
 struct ActivityWindows;
+struct SalesWindows;
 class TDM1;
 class TEditAreaForm;
 class TEditClientForm;
@@ -29,6 +30,7 @@ struct Startup
     std::unique_ptr<TDM1> dataModule;
     std::unique_ptr<TEditClientForm> editClient;
     std::unique_ptr<ActivityWindows> activities;
+    std::unique_ptr<SalesWindows> sales;
     std::unique_ptr<TEditAreaForm> editArea;
     std::unique_ptr<TSortSetForm> sortSet;
     std::unique_ptr<TSearchForm> search;

@@ -14,6 +14,7 @@
 #include "Shell.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMenu>
 #include <QResizeEvent>
 #include <QSplitter>
@@ -28,9 +29,6 @@ namespace {
 
 // Menu codes of the print items, apart from the record commands' codes.
 constexpr int kReportCode = 1000;
-// The order commands wait for the order editor.
-const QList<int> kUnwiredCodes = {13, 14};
-
 // The client's records that the "新增" and "编辑" codes open the editor of.
 data::Dataset *recordsOfCode(int code)
 {
@@ -41,12 +39,24 @@ data::Dataset *recordsOfCode(int code)
     case 9:
     case 10:
         return DM1->ADODataSet4;
+    case 13:
+    case 14:
+        return DM1->ADODataSet6;
     case 17:
     case 18:
         return DM1->ADODataSet8;
     default:
         return nullptr;
     }
+}
+
+// Code 13: the order editor numbers the new order and writes its head itself
+// (reached by name, as the client list does not know the sales windows).
+void newOrder()
+{
+    QDialog *editor = recordEditor(DM1->ADODataSet6);
+    if (editor && !QMetaObject::invokeMethod(editor, "AutoOrderFormID", Qt::DirectConnection))
+        throw data::Error(QStringLiteral("订单编辑窗口不能新增订单。"));
 }
 
 const Qt::Alignment kCentre = Qt::AlignCenter;
@@ -221,7 +231,7 @@ void TClientListForm::buildMenus()
         for (QAction *action : menu->actions()) {
             const int code = action->data().toInt();
             data::Dataset *records = recordsOfCode(code);
-            if (kUnwiredCodes.contains(code) || (records && !recordEditor(records)))
+            if (records && !recordEditor(records))
                 action->setEnabled(false);
         }
     }
@@ -275,6 +285,12 @@ void TClientListForm::EditClient(int code)
         break;
     case 12:
         DM1->ADODataSet4->requery();
+        break;
+    case 13:
+        newOrder();
+        break;
+    case 14:
+        editOrder();
         break;
     case 15:
         deleteOrder();
@@ -358,6 +374,23 @@ void TClientListForm::DeleteData(Dataset *dataset, Dataset *list)
     }
 }
 
+void TClientListForm::editOrder()
+{
+    Dataset *orders = DM1->ADODataSet6;
+    QDialog *editor = recordEditor(orders);
+    if (!editor)
+        return;
+    if (orders->isEmpty()) {
+        showMessage(QStringLiteral("提示"), QStringLiteral("没有任何可编辑的销售记录，请增加记录!"),
+                    MessageIcon::Information);
+        return;
+    }
+    // The order as it is stored: leaving the editor never removes it.
+    editor->setProperty("NewOrder", false);
+    orders->edit();
+    showModal(editor);
+}
+
 void TClientListForm::deleteOrder()
 {
     if (showMessage(QStringLiteral("询问"),
@@ -375,7 +408,11 @@ void TClientListForm::deleteOrder()
         throw;
     } catch (const data::Error &) {
         showMessage(QStringLiteral("错误"), QStringLiteral("内容删除失败！在此之前，可能记录已经被删除！"), MessageIcon::Error);
+        return;
     }
+    // The order's products were recounted with the delete; the catalogue shows it.
+    if (MainWindowServices *main = MainWindowServices::instance())
+        main->StatProductSell();
 }
 
 void TClientListForm::resetClients()

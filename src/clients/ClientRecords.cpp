@@ -2,6 +2,7 @@
 
 #include "DM.h"
 #include "Prompt.h"
+#include "SalesTotals.h"
 #include "Schema.h"
 
 #include <QSqlQuery>
@@ -115,11 +116,14 @@ ClientDelete deleteClientWithDetails(const QString &clientName)
         if (otherClientNamed(clientName, number))
             outcome = ClientDelete::RelatedRowsKept;
         if (outcome == ClientDelete::WithRelatedRows) {
+            const QStringList products = productsOfClient(connection, clientName);
             for (const QString &table : clientDetailTables())
                 connection
                     .exec(QStringLiteral("DELETE FROM %1 WHERE \"ClientName\" = :name").arg(Dialect::quote(table)),
                           {{QStringLiteral("name"), clientName}})
                     .finish();
+            // The units sold of the client's products lose its lines.
+            recountProducts(connection, products);
         }
         // Fails, undoing the deletes above, when the client is no longer the
         // one read: renamed meanwhile, its rows would otherwise be orphaned.
@@ -132,20 +136,7 @@ ClientDelete deleteClientWithDetails(const QString &clientName)
 
 void deleteOrderWithLines()
 {
-    Dataset *orders = DM1->ADODataSet6;
-    data::Connection &connection = *DM1->ADOConnection1;
-    const QString order = orders->fieldByName(QStringLiteral("OrderFormID")).asString();
-    const QString client = orders->fieldByName(QStringLiteral("ClientName")).asString();
-    {
-        data::Transaction transaction(connection);
-        connection
-            .exec(QStringLiteral("DELETE FROM \"SellDetail\" WHERE \"OrderFormID\" = :order AND \"ClientName\" = :client"),
-                  {{QStringLiteral("order"), order}, {QStringLiteral("client"), client}})
-            .finish();
-        orders->deleteRow();
-        transaction.commit();
-    }
-    requery({DM1->ADODataSet7, DM1->SellList});
+    deleteCurrentOrder(*DM1);
 }
 
 bool ChangeClientName(const QString &table, const QString &oldName, const QString &newName)

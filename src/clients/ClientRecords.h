@@ -42,7 +42,8 @@ enum class ClientDelete { WithRelatedRows, RelatedRowsKept };
 ClientDelete deleteClientWithDetails(const QString &clientName);
 
 // Deletes the current order of ADODataSet6 with its lines (the SellDetail rows
-// of its OrderFormID and ClientName) in one transaction; throws data::Error.
+// of its OrderFormID and ClientName) in one transaction, which recounts the
+// units sold of their products too; throws data::Error.
 void deleteOrderWithLines();
 
 // Rewrites ClientName from `oldName` to `newName` in one related table; true

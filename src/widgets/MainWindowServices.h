@@ -15,6 +15,8 @@ public:
     virtual void PrintReport(int number) = 0;
     // Refills the agenda panel.
     virtual void ShowCalendar() = 0;
+    // Recounts the units sold of the products the catalogue holds and shows them.
+    virtual void StatProductSell() = 0;
     // The status-bar pane that shows the logged-in user.
     virtual void setUserPaneText(const QString &text) = 0;
 
