@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(menuTexts(top.at(0)->menu()), (QStringList{u"注销用户"_s, u"-"_s, u"修改密码"_s, u"-"_s, u"退出"_s}));
         QCOMPARE(menuTexts(top.at(1)->menu()),
                  (QStringList{u"全部客户列表"_s, u"客户拜访记录"_s, u"客户预约记录"_s, u"联系人列表"_s, u"产品销售列表"_s, u"-"_s,
-                              u"产品目录"_s, u"-"_s, u"权限管理"_s, u"修改密码"_s, u"-"_s, u"系统日志"_s, u"区域设置"_s, u"-"_s,
+                              u"产品目录"_s, u"销售统计"_s, u"-"_s, u"权限管理"_s, u"修改密码"_s, u"-"_s, u"系统日志"_s, u"区域设置"_s, u"-"_s,
                               u"导出数据至Excel..."_s, u"-"_s, u"数据库类别维护"_s, u"压缩修复数据库"_s, u"备份还原数据库"_s,
                               u"-"_s, u"系统设置"_s}));
         QCOMPARE(menuTexts(top.at(2)->menu()),
