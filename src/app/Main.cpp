@@ -302,8 +302,8 @@ void TMainForm::setUserPaneText(const QString &text)
 
 void TMainForm::useFileDatabaseCommands()
 {
+    // A database file is backed up and restored as a server database is.
     Actions->Option->setVisible(false);
-    Actions->BackUpdata->setVisible(false);
     Actions->Compress->setVisible(true);
 }
 

@@ -2,10 +2,12 @@
 
 #include "ActivityWindows.h"
 #include "Areas.h"
+#include "BackUp.h"
 #include "Bespeak.h"
 #include "ChangePassword.h"
 #include "ClientList.h"
 #include "ClientRecords.h"
+#include "CompressData.h"
 #include "DM.h"
 #include "DatabaseSetup.h"
 #include "EditArea.h"
@@ -17,6 +19,7 @@
 #include "Load.h"
 #include "Log.h"
 #include "MainCommands.h"
+#include "MaintenanceWindows.h"
 #include "Main.h"
 #include "Option.h"
 #include "PowerSet.h"
@@ -111,6 +114,7 @@ void Startup::reset()
     // Child windows first: they show the data module's datasets.
     if (main)
         main->closeChildWindows();
+    maintenance.reset();
     log.reset();
     password.reset();
     editPower.reset();
@@ -182,6 +186,13 @@ void Startup::createAll(bool showSplash)
     main->registerDialog(56, password.get());
     log = std::make_unique<TLogForm>(main.get());
     main->registerDialog(57, log.get());
+    // The backup window takes the compression choices from the settings dialog.
+    maintenance = std::make_unique<MaintenanceWindows>(main.get());
+    maintenance->backUp->compressionSettings = [options = options.get()] {
+        return std::pair{options->backupCompression(), options->compressionLevel()};
+    };
+    main->registerDialog(59, maintenance->backUp.get());
+    main->registerDialog(61, maintenance->compress.get());
     main->registerChildWindow(51, &TClientListForm::staticMetaObject,
                               [](QWidget *) -> QWidget * { return new TClientListForm; });
     welcome->hide();

@@ -5,6 +5,7 @@
 #include <memory>
 
 struct ActivityWindows;
+struct MaintenanceWindows;
 struct SalesWindows;
 class TDM1;
 class TEditAreaForm;
@@ -39,6 +40,7 @@ struct Startup
     std::unique_ptr<TEditPowerForm> editPower;
     std::unique_ptr<TPasswordForm> password;
     std::unique_ptr<TLogForm> log;
+    std::unique_ptr<MaintenanceWindows> maintenance;
 
     Startup();
     ~Startup();

@@ -140,7 +140,8 @@ private slots:
         const bool file = m_app->db().backend() == TestDatabase::Backend::Sqlite;
         QCOMPARE(main()->Actions->Compress->isVisible(), file);
         QCOMPARE(main()->Actions->Option->isVisible(), !file);
-        QCOMPARE(main()->Actions->BackUpdata->isVisible(), !file);
+        // Both kinds of database are backed up and restored.
+        QCOMPARE(main()->Actions->BackUpdata->isVisible(), true);
         // The navigation entries of hidden commands are hidden too.
         const NavigationGroup *maintenance = main()->navigationBar()->group(u"系统维护"_s);
         const QList<QPushButton *> buttons = maintenance->findChildren<QPushButton *>();
