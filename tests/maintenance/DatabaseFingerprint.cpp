@@ -31,6 +31,13 @@ DatabaseFingerprint fingerprint(data::Connection &connection)
     return tables;
 }
 
+DatabaseFingerprint fingerprintAnew(TestDatabase &db)
+{
+    db.admin().close();
+    db.admin().open();
+    return fingerprint(db.admin());
+}
+
 char *toString(const TableFingerprint &table)
 {
     return QTest::toString(QStringLiteral("%1 rows, %2")

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Connection.h"
+#include "TestDatabase.h"
 
 #include <QByteArray>
 #include <QMap>
@@ -18,4 +19,7 @@ struct TableFingerprint
 using DatabaseFingerprint = QMap<QString, TableFingerprint>;
 
 DatabaseFingerprint fingerprint(data::Connection &connection);
+// The same through the fixture's connection opened anew: a restore ended its
+// session, or the file it had open was replaced under it.
+DatabaseFingerprint fingerprintAnew(TestDatabase &db);
 char *toString(const TableFingerprint &table);

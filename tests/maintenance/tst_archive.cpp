@@ -1,5 +1,6 @@
 #include "BackupArchive.h"
 #include "Error.h"
+#include "Failure.h"
 #include "TestMain.h"
 
 #include <QDir>
@@ -62,16 +63,6 @@ void writeZip(const QString &path, const QList<std::pair<QByteArray, QByteArray>
     archive_write_free(a);
 }
 
-QString errorOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const data::Error &error) {
-        return error.message();
-    }
-    return QString();
-}
-
 } // namespace
 
 // Packing a backup into its archive and taking it out again: nothing is lost
@@ -128,7 +119,7 @@ private slots:
         const QString plain = path(u"a.Zbk"_s);
         writeFile(plain, original);
         const QString message =
-            errorOf([&] { moveIntoArchive(plain, path(u"missing/a.Jbk"_s), 3); });
+            failureOf([&] { moveIntoArchive(plain, path(u"missing/a.Jbk"_s), 3); });
         QVERIFY2(message.startsWith(u"无法建立压缩文件“%1”"_s.arg(path(u"missing/a.Jbk.part"_s))),
                  qPrintable(message));
         QCOMPARE(contents(plain), original);
@@ -155,7 +146,7 @@ private slots:
         const QString archive = inner.filePath(u"a.Jbk"_s);
         writeZip(archive, {{"a.Zbk", "good"}, {evil, "evil"}});
         const QString target = inner.filePath(u"a.Zbk.part"_s);
-        const QString message = errorOf([&] { extractEntry(archive, u"a.Zbk"_s, target); });
+        const QString message = failureOf([&] { extractEntry(archive, u"a.Zbk"_s, target); });
         QCOMPARE(message, u"备份压缩文件“%1”含有指向备份文件夹以外的路径“%2”，已拒绝解压。"_s.arg(
                               archive, named));
         QCOMPARE(QDir(inner.path()).entryList(QDir::Files), QStringList{u"a.Jbk"_s});
@@ -173,7 +164,7 @@ private slots:
                  (QStringList{u"a.Jbk"_s, u"a.Zbk.part"_s}));
 
         const QString message =
-            errorOf([&] { extractEntry(archive, u"c.Zbk"_s, path(u"c.Zbk.part"_s)); });
+            failureOf([&] { extractEntry(archive, u"c.Zbk"_s, path(u"c.Zbk.part"_s)); });
         QCOMPARE(message, u"备份压缩文件“%1”中没有备份文件“c.Zbk”。"_s.arg(archive));
         QVERIFY(!QFile::exists(path(u"c.Zbk.part"_s)));
     }
@@ -202,7 +193,7 @@ private slots:
             bytes = QByteArray(4096, 'z');
         writeFile(archive, bytes);
         const QString target = path(u"a.Zbk.part"_s);
-        const QString message = errorOf([&] { extractEntry(archive, u"a.Zbk"_s, target); });
+        const QString message = failureOf([&] { extractEntry(archive, u"a.Zbk"_s, target); });
         QVERIFY2(!message.isEmpty(), "a damaged archive was taken");
         QVERIFY2(message.contains(archive), qPrintable(message));
         QVERIFY(!QFile::exists(target));

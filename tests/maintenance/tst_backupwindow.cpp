@@ -66,14 +66,6 @@ class TestBackupWindow : public QObject
         m_app->expectProgress(whileRunning);
         QTest::mouseClick(form->btnRestore, Qt::LeftButton);
     }
-    // The fixture's connection after a restore (which ended its session, or
-    // replaced the file under it).
-    DatabaseFingerprint storedNow()
-    {
-        m_app->db().admin().close();
-        m_app->db().admin().open();
-        return fingerprint(m_app->db().admin());
-    }
     QStringList listedNames(TBackUpForm *form)
     {
         QStringList names;
@@ -207,7 +199,7 @@ private slots:
         });
         QCOMPARE(m_app->prompt.shown(),
                  (QList<Message>{succeeded(), restoreQuestion(), succeeded()}));
-        QCOMPARE(storedNow(), before);
+        QCOMPARE(fingerprintAnew(m_app->db()), before);
         QCOMPARE(m_app->backupFileNames(), QStringList{name});
         QVERIFY(DM1->ADODataSet1->isActive());
         QCOMPARE(DM1->ADODataSet1->recordCount(), 2);
@@ -259,7 +251,7 @@ private slots:
             QVERIFY2(failure.text.startsWith(expected.text) &&
                          failure.text.size() > expected.text.size(),
                      qPrintable(failure.text));
-            QCOMPARE(storedNow(), before);
+            QCOMPARE(fingerprintAnew(m_app->db()), before);
             QVERIFY(DM1->ADODataSet1->isActive());
             QCOMPARE(DM1->ADODataSet1->recordCount(), 2);
             QCOMPARE(m_app->backupFileNames(), QStringList{name});

@@ -49,12 +49,6 @@ class TestCompressWindow : public QObject
         writes.commit();
         DM1->ADODataSet1->requery();
     }
-    DatabaseFingerprint storedNow()
-    {
-        m_app->db().admin().close();
-        m_app->db().admin().open();
-        return fingerprint(m_app->db().admin());
-    }
 
 private slots:
     void initTestCase_data() { addBackendRows(); }
@@ -95,7 +89,7 @@ private slots:
         QCOMPARE(WaitForm->Label1->text(), u"正在压缩数据库，请稍候……"_s);
         QVERIFY2(QFileInfo(m_file).size() < size / 2,
                  qPrintable(QString::number(QFileInfo(m_file).size())));
-        QCOMPARE(storedNow(), before);
+        QCOMPARE(fingerprintAnew(m_app->db()), before);
         QVERIFY(DM1->ADOConnection1->isOpen());
         QCOMPARE(DM1->ADODataSet1->recordCount(), before.value(u"ClientData"_s).rows);
         // The program writes into the file now in place.
@@ -178,7 +172,7 @@ private slots:
                       MessageIcon::Question, MessageButton::Yes | MessageButton::No},
                      {u"提示"_s, u"数据库已恢复！"_s, MessageIcon::Information}}));
         QVERIFY(!QFile::exists(compactionFile(m_file)));
-        QCOMPARE(storedNow(), before);
+        QCOMPARE(fingerprintAnew(m_app->db()), before);
         QCOMPARE(DM1->ADODataSet1->recordCount(), 1);
     }
 

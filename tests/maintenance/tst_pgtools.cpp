@@ -1,5 +1,6 @@
 #include "DatabaseFingerprint.h"
 #include "Error.h"
+#include "Failure.h"
 #include "FileSizeLimit.h"
 #include "PgTools.h"
 #include "TestDatabase.h"
@@ -14,20 +15,6 @@
 
 using namespace Qt::StringLiterals;
 using namespace maintenance;
-
-namespace {
-
-QString failureOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const data::Error &error) {
-        return error.message();
-    }
-    return QString();
-}
-
-} // namespace
 
 // pg_dump and pg_restore against the test server: a dump and its restore,
 // and every way they can fail, each leaving the database as it was.
@@ -65,11 +52,6 @@ class TestPgTools : public QObject
         dumpDatabase(*connection, path);
         return path;
     }
-    void reconnect()
-    {
-        m_db->admin().close();
-        m_db->admin().open();
-    }
 
 private slots:
     void initTestCase_data() { addBackendRows(); }
@@ -106,8 +88,7 @@ private slots:
         QVERIFY(!restoring->isOpen());
         QVERIFY(!failureOf([&] { otherWorkstation->exec(u"SELECT 1"_s).finish(); }).isEmpty());
 
-        reconnect();
-        QCOMPARE(fingerprint(m_db->admin()), before);
+        QCOMPARE(fingerprintAnew(*m_db), before);
         QCOMPARE(folderFiles(), QStringList{u"a.Zbk"_s});
     }
 
@@ -176,8 +157,7 @@ private slots:
         else
             QVERIFY2(failure.startsWith(message.contains(u"%1"_s) ? message.arg(path) : message),
                      qPrintable(failure));
-        reconnect();
-        QCOMPARE(fingerprint(m_db->admin()), before);
+        QCOMPARE(fingerprintAnew(*m_db), before);
     }
 
     void missingTool()

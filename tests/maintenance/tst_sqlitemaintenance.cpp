@@ -1,4 +1,5 @@
 #include "DatabaseFingerprint.h"
+#include "Failure.h"
 #include "FileSafety.h"
 #include "FileSizeLimit.h"
 #include "SqliteMaintenance.h"
@@ -26,16 +27,6 @@ QByteArray fileHash(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
 }
 
-template<class Failure = data::Error> QString failureOf(const std::function<void()> &body)
-{
-    try {
-        body();
-    } catch (const Failure &error) {
-        return error.message();
-    }
-    return QString();
-}
-
 } // namespace
 
 // The file database's compaction, online copy and restore: each either does
@@ -54,12 +45,6 @@ class TestSqliteMaintenance : public QObject
     QString inUse() const
     {
         return u"数据库文件“%1”正被其他程序使用，请关闭使用它的程序后再试。"_s.arg(m_file);
-    }
-    // The fixture's connection reads the file anew (after it was replaced).
-    void reconnect()
-    {
-        m_db->admin().close();
-        m_db->admin().open();
     }
     // Clients with long remarks, their contacts, and most of them deleted
     // again: the file keeps the pages of what was deleted.
@@ -106,8 +91,7 @@ private slots:
                  qPrintable(u"%1 -> %2"_s.arg(sizeBefore).arg(sizeAfter)));
         QCOMPARE(QFile::permissions(m_file), permissions);
         QVERIFY(!QFile::exists(compactionFile(m_file)));
-        reconnect();
-        QCOMPARE(fingerprint(m_db->admin()), before);
+        QCOMPARE(fingerprintAnew(*m_db), before);
     }
 
     // Another connection in the middle of reading or writing holds the file:
@@ -240,8 +224,7 @@ private slots:
             u"INSERT INTO \"ClientData\" (\"ID\", \"CoName\") VALUES ('3', '还原后不应存在')"_s);
 
         restoreDatabaseFile(copy, m_file);
-        reconnect();
-        QCOMPARE(fingerprint(m_db->admin()), before);
+        QCOMPARE(fingerprintAnew(*m_db), before);
         QVERIFY(QFile::exists(copy));
         QVERIFY(!QFile::exists(inFolder(u"_restore.da"_s)));
     }
