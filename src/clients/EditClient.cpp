@@ -21,7 +21,10 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
+
+#include <utility>
 
 using data::Dataset;
 using data::DatasetState;
@@ -89,6 +92,20 @@ TEditClientForm::TEditClientForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(box);
     layout->addLayout(editorButtonRow(navigator, {RzBitBtn5, RzBitBtn4, RzBitBtn3, RzBitBtn1, RzBitBtn2}));
+    // Each box is known by its column, in tests and in a look at the window's tree.
+    const std::pair<QWidget *, const char *> boxes[] = {
+        {RzDBEdit1, "ID"},     {coName, "CoName"},   {RzDBComboBox1, "ClientTypes"}, {tier, "ClientTier"},
+        {area, "Area"},        {DBComboBox2, "Region"}, {address, "Address"},        {tel, "TEL"},
+        {fax, "FAX"},          {postalCode, "Postalcode"}, {webs, "WEBs"},           {email, "EMail"},
+        {remark, "Remark"}};
+    for (const auto &[box, column] : boxes)
+        box->setObjectName(QString::fromLatin1(column));
+    // Tab goes row by row, as the boxes are laid out, then to the buttons.
+    const QList<QWidget *> order = {RzDBEdit1, coName, RzDBComboBox1, tier, area, DBComboBox2, address, tel,
+                                    fax, postalCode, webs, email, remark, RzBitBtn5, RzBitBtn4, RzBitBtn3,
+                                    RzBitBtn1, RzBitBtn2};
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
     resize(620, 460);
 
     connect(RzBitBtn1, &QPushButton::clicked, this, [this] { guarded([this] { RzBitBtn1Click(); }); });
@@ -98,6 +115,7 @@ TEditClientForm::TEditClientForm(QWidget *parent)
     connect(RzBitBtn5, &QPushButton::clicked, this, [this] { guarded([this] { addRecord(DM1->ADODataSet8); }); });
     connect(RzDBEdit1, &DBEdit::exited, this, [this] { guarded([this] { RzDBEdit1Exit(); }); });
     connect(coName, &DBEdit::exited, this, [this] { guarded([this] { coNameExit(); }); });
+    connect(coName, &DBEdit::changed, this, [this] { m_nameChanged = true; });
     connect(DBComboBox2, &DBComboBox::exited, this, [this] { guarded([this] { DBComboBox2Exit(); }); });
     connect(tier, &DBComboBox::exited, this, [this] { guarded([this] { DBComboBox2Exit(); }); });
     connect(RzDBComboBox1, &DBComboBox::exited, this, [this] { guarded([this] { RzDBComboBox1Exit(); }); });
@@ -145,10 +163,16 @@ void TEditClientForm::showEvent(QShowEvent *event)
     RzBitBtn4->setEnabled(recordEditor(DM1->ADODataSet4) != nullptr);
     RzBitBtn5->setEnabled(recordEditor(DM1->ADODataSet8) != nullptr);
     EditorDialog::showEvent(event);
+    // However it was opened (a double click, Ctrl+A, Ctrl+E), typing starts in the first box.
+    RzDBEdit1->setFocus(Qt::OtherFocusReason);
 }
 
 void TEditClientForm::coNameExit()
 {
+    // Only a name changed in this visit is checked: passing through the box
+    // (Tab, or the focus sent back by another box's check) asks nothing.
+    if (!std::exchange(m_nameChanged, false) || m_leaving)
+        return;
     // Leaving for "退出" is leaving the client: the close question follows.
     if (!isVisible() || QApplication::focusWidget() == RzBitBtn2)
         return;
@@ -160,13 +184,17 @@ void TEditClientForm::coNameExit()
     }
     if (problem.isEmpty())
         return;
+    const QScopedValueRollback leaving(m_leaving, true);
     showMessage(QStringLiteral("错误"), problem, MessageIcon::Error);
-    coName->setFocus();
     coName->undoLastChange();
+    coName->setFocus();
 }
 
 void TEditClientForm::RzDBEdit1Exit()
 {
+    // The focus sent back by the name's check leaves this box: no second box.
+    if (m_leaving)
+        return;
     Dataset *clients = DM1->ADODataSet1;
     const QString id = RzDBEdit1->text();
     bool taken = false;
@@ -184,6 +212,9 @@ void TEditClientForm::RzDBEdit1Exit()
     }
     if (!taken)
         return;
+    // Moving the focus back leaves the box the user went to; its own check
+    // must not send the focus away again, back and forth without end.
+    const QScopedValueRollback leaving(m_leaving, true);
     showMessage(QStringLiteral("错误"), QStringLiteral("您输入的编号已存在，请重新输入！"), MessageIcon::Error);
     RzDBEdit1->setFocus();
     RzDBEdit1->undoLastChange();
@@ -212,7 +243,7 @@ bool TEditClientForm::eventFilter(QObject *watched, QEvent *event)
 {
     // A double click on the address writes the client an e-mail.
     if (watched == email && event->type() == QEvent::MouseButtonDblClick && !email->text().isEmpty()) {
-        shellOpen(QStringLiteral("mailto:") + email->text());
+        openOrSay(QStringLiteral("mailto:") + email->text());
         return true;
     }
     return EditorDialog::eventFilter(watched, event);

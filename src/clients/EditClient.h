@@ -52,6 +52,9 @@ protected:
 private:
     // Checks and writes a changed client; false when it was refused.
     bool writeClient();
+
+    bool m_nameChanged = false; // the name box changed the name since it was entered
+    bool m_leaving = false;     // a check on leaving a box is showing its box
 };
 
 extern TEditClientForm *EditClientForm;

@@ -7,6 +7,7 @@
 #include "DM.h"
 #include "DataGrid.h"
 #include "Main.h"
+#include "NavigationBar.h"
 #include "EditClient.h"
 #include "TestMain.h"
 
@@ -236,6 +237,93 @@ private slots:
         QCOMPARE(m_app->db().scalar(u"SELECT COUNT(*) FROM \"ClientData\" WHERE \"CoName\" = :b"_s,
                                     {{u"b"_s, ClientsFixture::B}}).toInt(),
                  1);
+    }
+
+    // The agenda names clients: a renamed one shows its new name at once.
+    void agendaFollowsARename()
+    {
+        m_app->app().main->ShowCalendar();
+        edit([this](TEditClientForm *editor) {
+            editor->coName->setValue(kRenamed);
+            save(editor);
+        });
+        QCOMPARE(m_app->app().main->RzGroup6->entries().value(1)->text(), u"1、"_s + kRenamed);
+        // A long name shows whole in the entry's tooltip.
+        QCOMPARE(m_app->app().main->RzGroup6->entries().value(1)->toolTip(), u"1、"_s + kRenamed);
+    }
+
+    // The boxes are visited row by row as they are laid out, and typing
+    // starts in the first however the editor is opened.
+    void tabOrderAndFirstFocus_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("new client") << 1;
+        QTest::newRow("edit") << 2;
+    }
+    void tabOrderAndFirstFocus()
+    {
+        QFETCH(int, code);
+        QStringList order;
+        QWidget *focused = nullptr;
+        m_app->modals.expect([&](QDialog *dialog) {
+            auto *editor = qobject_cast<TEditClientForm *>(dialog);
+            focused = editor->focusWidget();
+            // The named boxes in the order Tab reaches them (a drop-down's own line edit follows it unnamed).
+            QWidget *w = editor->RzDBEdit1;
+            while (order.size() < 13) {
+                if (!w->objectName().isEmpty() && !order.contains(w->objectName()) && w->focusPolicy() != Qt::NoFocus)
+                    order << w->objectName();
+                w = w->nextInFocusChain();
+                if (w == editor->RzDBEdit1)
+                    break;
+            }
+            m_app->prompt.answer(MessageButton::Yes);
+            editor->reject();
+        });
+        ClientListForm->EditClient(code);
+        QCOMPARE(focused, m_editor->RzDBEdit1);
+        QCOMPARE(order, (QStringList{u"ID"_s, u"CoName"_s, u"ClientTypes"_s, u"ClientTier"_s, u"Area"_s, u"Region"_s,
+                                     u"Address"_s, u"TEL"_s, u"FAX"_s, u"Postalcode"_s, u"WEBs"_s, u"EMail"_s,
+                                     u"Remark"_s}));
+    }
+
+    // A refused code is undone alone: what was typed into the other boxes,
+    // before the code or after the refusal, stays and is saved.
+    void refusedCodeKeepsTheOtherBoxes_data()
+    {
+        QTest::addColumn<bool>("nameFirst");
+        QTest::newRow("name typed before the code") << true;
+        QTest::newRow("name typed after the refusal") << false;
+    }
+    void refusedCodeKeepsTheOtherBoxes()
+    {
+        QFETCH(bool, nameFirst);
+        const QString typed = u"Hengtong Electronics"_s;
+        QString shown;
+        m_app->modals.expect([&](QDialog *dialog) {
+            auto *editor = qobject_cast<TEditClientForm *>(dialog);
+            const auto typeName = [&] {
+                editor->coName->setFocus();
+                QTest::keyClicks(editor->coName, typed);
+            };
+            if (nameFirst)
+                typeName();
+            editor->RzDBEdit1->setFocus();
+            QTest::keyClicks(editor->RzDBEdit1, u"K1"_s);
+            QTest::keyClick(editor->RzDBEdit1, Qt::Key_Tab);
+            editor->RzDBEdit1Exit();
+            if (!nameFirst)
+                typeName();
+            editor->RzDBEdit1->setFocus();
+            QTest::keyClicks(editor->RzDBEdit1, u"K7"_s);
+            QTest::keyClick(editor->RzDBEdit1, Qt::Key_Tab);
+            shown = editor->coName->text();
+            save(editor);
+        });
+        ClientListForm->EditClient(1);
+        QCOMPARE(shown, typed);
+        QCOMPARE(m_app->prompt.shown().first().text, u"您输入的编号已存在，请重新输入！"_s);
+        QCOMPARE(m_app->db().scalar(u"SELECT \"CoName\" FROM \"ClientData\" WHERE \"ID\" = 'K7'"_s).toString(), typed);
     }
 
     void codeCheck_data()
