@@ -7,6 +7,7 @@
 #include "DataGrid.h"
 #include "EditClient.h"
 #include "Guard.h"
+#include "ListStatus.h"
 #include "MainWindowServices.h"
 #include "Modal.h"
 #include "Prompt.h"
@@ -91,7 +92,8 @@ TClientListForm::TClientListForm(QWidget *parent)
 void TClientListForm::buildGrids()
 {
     upperPages = new QTabWidget(this);
-    clientGrid = newGrid(DM1->DataSource1, upperPages);
+    auto *clientPage = new QWidget(upperPages);
+    clientGrid = newGrid(DM1->DataSource1, clientPage);
     clientGrid->setGroupPanelVisible(true);
     clientGrid->setToolTip(QStringLiteral("点击右键弹出编辑菜单"));
     clientGrid->addColumn(QStringLiteral("ID"), QStringLiteral("代号"), 70).setAlignment(kCentre);
@@ -105,7 +107,14 @@ void TClientListForm::buildGrids()
     clientGrid->addColumn(QStringLiteral("FAX"), QStringLiteral("传真"), 100);
     clientGrid->addColumn(QStringLiteral("EMail"), QStringLiteral("电子邮件"), 150);
     clientGrid->addColumn(QStringLiteral("WEBs"), QStringLiteral("主页"), 150);
-    upperPages->addTab(clientGrid, QStringLiteral("客户资料"));
+    clientStatus = new ListStatus(DM1->DataSource1, clientPage);
+    clientStatus->setResetAction([this] { resetClients(); });
+    auto *clientLayout = new QVBoxLayout(clientPage);
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->setSpacing(0);
+    clientLayout->addWidget(clientGrid, 1);
+    clientLayout->addWidget(clientStatus);
+    upperPages->addTab(clientPage, QStringLiteral("客户资料"));
     // Sorted by code, then name.
     guarded([] {
         if (DM1->ADODataSet1->isActive())
@@ -347,6 +356,9 @@ void TClientListForm::deleteClient(const QString &clientName)
         showMessage(QStringLiteral("错误"), QStringLiteral("内容删除失败！在此之前，可能记录已经被删除！"), MessageIcon::Error);
         return;
     }
+    // Its appointments left the agenda with it.
+    if (MainWindowServices *main = MainWindowServices::instance())
+        main->ShowCalendar();
     if (outcome == ClientDelete::RelatedRowsKept)
         showMessage(QStringLiteral("提示"),
                     QStringLiteral("该客户已删除。另一个客户也使用公司名称“%1”，与这个名称相关的联系人、拜访记录、"
@@ -417,14 +429,7 @@ void TClientListForm::deleteOrder()
 
 void TClientListForm::resetClients()
 {
-    try {
-        Dataset *clients = DM1->ADODataSet1;
-        clients->close();
-        clients->setCommandText(QStringLiteral("Select * from \"ClientData\""));
-        clients->open();
-    } catch (const std::exception &) {
-        // A reset that fails shows what it can.
-    }
+    showAllClients();
 }
 
 void TClientListForm::SendEMailorWeb(int code)
@@ -440,19 +445,19 @@ void TClientListForm::SendEMailorWeb(int code)
     switch (code) {
     case 100:
         if (!web.isEmpty())
-            shellOpen(web);
+            openOrSay(web);
         else
             showMessage(QStringLiteral("提示"), QStringLiteral("该公司没有主页信息！"), MessageIcon::Information);
         break;
     case 101:
         if (!clientMail.isEmpty())
-            shellOpen(QStringLiteral("mailto:") + clientMail);
+            openOrSay(QStringLiteral("mailto:") + clientMail);
         else
             showMessage(QStringLiteral("提示"), QStringLiteral("没有该公司的电子邮件信息！"), MessageIcon::Information);
         break;
     case 102:
         if (!contactMail.isEmpty())
-            shellOpen(QStringLiteral("mailto:") + contactMail);
+            openOrSay(QStringLiteral("mailto:") + contactMail);
         else
             showMessage(QStringLiteral("提示"), QStringLiteral("没有该联系人的电子邮件信息！"), MessageIcon::Information);
         break;

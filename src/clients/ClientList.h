@@ -4,6 +4,7 @@
 
 class DataGrid;
 class DBMemo;
+class ListStatus;
 class QMenu;
 class QSplitter;
 class QTabWidget;
@@ -22,6 +23,7 @@ public:
     explicit TClientListForm(QWidget *parent = nullptr);
 
     DataGrid *clientGrid;
+    ListStatus *clientStatus; // how many clients, and the search that narrows them
     DataGrid *contactGrid;
     DataGrid *visitGrid;
     DataGrid *salesGrid;

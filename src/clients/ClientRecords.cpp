@@ -1,6 +1,7 @@
 #include "ClientRecords.h"
 
 #include "DM.h"
+#include "MainWindowServices.h"
 #include "Prompt.h"
 #include "SalesTotals.h"
 #include "Schema.h"
@@ -33,6 +34,18 @@ void requery(std::initializer_list<Dataset *> datasets)
 }
 
 } // namespace
+
+void showAllClients()
+{
+    try {
+        Dataset *clients = DM1->ADODataSet1;
+        clients->close();
+        clients->setCommandText(QStringLiteral("Select * from \"ClientData\""));
+        clients->open();
+    } catch (const std::exception &) {
+        // A reset that fails shows what it can.
+    }
+}
 
 bool ClearData(const QString &table, const QString &column, const QVariant &value)
 {
@@ -194,6 +207,11 @@ void installClientRename()
         for (Dataset *d : datasets) {
             if (d->isActive())
                 d->requery();
+        }
+        // The agenda names clients: a renamed one with appointments shows its new name.
+        if (datasets.contains(DM1->ADODataSet9)) {
+            if (MainWindowServices *main = MainWindowServices::instance())
+                main->ShowCalendar();
         }
     };
 }

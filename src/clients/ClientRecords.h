@@ -13,6 +13,10 @@ class Dataset;
 // category lists fed by typed values. Values are always bound and table and
 // column names checked against the schema.
 
+// Every client in ADODataSet1 again, after a search narrowed it; a failure
+// is not reported (the list shows what it can).
+void showAllClients();
+
 // Deletes the rows of `table` whose `column` equals `value`. A failure shows
 // "内容删除失败！在此之前，可能记录已经被删除！" and returns false.
 bool ClearData(const QString &table, const QString &column, const QVariant &value);

@@ -213,6 +213,15 @@ void Dataset::setCommandText(const QString &sql)
     clearParameters();
     m_cachedQuery = QSqlQuery();
     m_cachedSql.clear();
+    setNarrowing(QString());
+}
+
+void Dataset::setNarrowing(const QString &description)
+{
+    if (description == m_narrowing)
+        return;
+    m_narrowing = description;
+    emit narrowingChanged(m_narrowing);
 }
 
 void Dataset::setTableName(const QString &table)

@@ -94,6 +94,11 @@ public:
     // not a plain "select * from <table>" of a known table (then read-only).
     QString tableName() const;
 
+    // What narrows the rows, in the user's words ("公司名称 像 科技"), set by a
+    // search after it opened the dataset; a new statement clears it.
+    void setNarrowing(const QString &description);
+    QString narrowing() const { return m_narrowing; }
+
     void setParameter(const QString &name, const QVariant &value);
     QVariant parameter(const QString &name) const;
     QStringList parameterNames() const;
@@ -221,6 +226,7 @@ signals:
     void rowInserted(int position);
     void rowRemoved(int position);
     void stateChanged(data::DatasetState state);
+    void narrowingChanged(const QString &description);
 
 private:
     friend class Field;
@@ -268,6 +274,7 @@ private:
 
     QPointer<Connection> m_connection;
     QString m_commandText;
+    QString m_narrowing;
     QString m_tableName; // set by setTableName or derived from the statement
     const Table *m_table = nullptr;
     QHash<QString, QVariant> m_parameters; // names without the colon, upper case

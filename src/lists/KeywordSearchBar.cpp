@@ -159,8 +159,15 @@ void KeywordSearchBar::search()
     for (const auto &[name, value] : values)
         m_list->setParameter(name, value);
     m_list->open();
-    if (!m_list->isEmpty())
+    if (!m_list->isEmpty()) {
+        const bool noKeyword = condition.comparison == SearchCondition::Empty
+                            || condition.comparison == SearchCondition::NotEmpty;
+        m_list->setNarrowing(QStringList{KeyList->currentText(), dateField ? List->itemText(Equal) : List->currentText(),
+                                         noKeyword ? QString() : Key->text()}
+                                 .join(QLatin1Char(' '))
+                                 .trimmed());
         return;
+    }
     showMessage(QStringLiteral("信息"),
                 QStringLiteral("没有找到任何关于“%1”的%2，请点击确定返回！").arg(Key->text(), m_values.recordNoun),
                 MessageIcon::Information);

@@ -4,6 +4,7 @@
 #include "DM.h"
 #include "DataGrid.h"
 #include "Guard.h"
+#include "ListStatus.h"
 #include "MainWindowServices.h"
 #include "Modal.h"
 #include "Prompt.h"
@@ -53,6 +54,10 @@ ListWindow::ListWindow(ListWindowValues values, QWidget *parent)
         }
     });
     m_layout->addWidget(grid, 1);
+    status = new ListStatus(m_values.source, this);
+    if (searchBar)
+        status->setResetAction([this] { searchBar->RzBitBtn2Click(); });
+    m_layout->addWidget(status);
 
     menu = buildCommandMenu(grid, m_values.menu, [this](int code) { runCommand(code); });
     grid->setContextMenu(menu);

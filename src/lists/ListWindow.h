@@ -10,6 +10,7 @@
 #include <optional>
 
 class DataGrid;
+class ListStatus;
 class QMenu;
 class QVBoxLayout;
 
@@ -66,6 +67,7 @@ public:
 
     DataGrid *grid;
     KeywordSearchBar *searchBar = nullptr; // nullptr when the window has another bar
+    ListStatus *status;                    // the rows shown, and what narrows them
     QMenu *menu;
 
     data::Dataset *list() const;

@@ -22,6 +22,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include <utility>
+
 using data::Dataset;
 
 TSearchForm *SearchForm = nullptr;
@@ -124,6 +126,9 @@ TSearchForm::TSearchForm(QWidget *parent)
     connect(RzComboBox3, &QComboBox::currentIndexChanged, this, [this] { RzComboBox3Change(); });
     connect(RzComboBox4, &QComboBox::currentIndexChanged, this, [this] { RzComboBox4Change(); });
     connect(SearchButton, &QPushButton::clicked, this, [this] { guarded([this] { SearchButtonClick(); }); });
+    // A value typed into a row means that row is wanted.
+    connect(RzEdit1, &QLineEdit::textEdited, row1, [this] { row1->setChecked(true); });
+    connect(RzEdit2, &QLineEdit::textEdited, row2, [this] { row2->setChecked(true); });
 }
 
 QList<TSearchForm::Module> TSearchForm::modules() const
@@ -184,30 +189,35 @@ bool TSearchForm::TestSearchTerm() const
     return (row1->isChecked() && RzEdit1->text().isEmpty()) || (row2->isChecked() && RzEdit2->text().isEmpty());
 }
 
-void TSearchForm::TestDateTime(int row)
+QString TSearchForm::dateTimeProblem(int row) const
 {
     QComboBox *field = row == 1 ? RzComboBox1 : RzComboBox2;
     QLineEdit *box = row == 1 ? RzEdit1 : RzEdit2;
     const QString caption = field->currentText();
     const QString text = box->text();
     if (text.isEmpty() || !box->isEnabled())
-        return;
+        return QString();
     // The caption tells, and so does the column's own type.
     const data::Table *table = data::Schema::table(m_table);
     const data::Column *column = table ? table->column(TransformData(m_table, caption)) : nullptr;
     const bool isDate = caption.contains(QStringLiteral("日期")) || (column && column->type == data::ColumnType::Date);
     const bool isTime = caption.contains(QStringLiteral("时间")) || (column && column->type == data::ColumnType::Time);
-    if (isDate && !data::parseUserDate(text).isValid()) {
-        showMessage(QStringLiteral("错误"), QStringLiteral("您输入的日期格式不正确，请按照“2008-01-01”的格式重新输入!"),
-                    MessageIcon::Warning);
-        box->setFocus();
+    if (isDate && !data::parseUserDate(text).isValid())
+        return QStringLiteral("您输入的日期格式不正确，请按照“2008-01-01”的格式重新输入!");
+    if (isTime && !data::parseUserTime(text).isValid())
+        return QStringLiteral("您输入的时间格式不正确，请按照“12:00”的格式重新输入!");
+    return QString();
+}
+
+void TSearchForm::TestDateTime(int row)
+{
+    const QString problem = dateTimeProblem(row);
+    if (problem.isEmpty())
         return;
-    }
-    if (isTime && !data::parseUserTime(text).isValid()) {
-        showMessage(QStringLiteral("错误"), QStringLiteral("您输入的时间格式不正确，请按照“12:00”的格式重新输入!"),
-                    MessageIcon::Warning);
-        box->setFocus();
-    }
+    QLineEdit *box = row == 1 ? RzEdit1 : RzEdit2;
+    m_reportedText[row - 1] = box->text();
+    showMessage(QStringLiteral("错误"), problem, MessageIcon::Warning);
+    box->setFocus();
 }
 
 QString TSearchForm::condition(int row, QList<std::pair<QString, QVariant>> &values) const
@@ -233,6 +243,23 @@ QString TSearchForm::SQLBuild(QList<std::pair<QString, QVariant>> &values) const
     return m_base + QStringLiteral(" where ") + condition(2, values);
 }
 
+QString TSearchForm::narrowingText() const
+{
+    const auto words = [](QComboBox *field, QComboBox *comparison, QLineEdit *value) {
+        const int op = comparison->currentIndex();
+        const bool noValue = op == SearchCondition::Empty || op == SearchCondition::NotEmpty;
+        return QStringList{field->currentText(), comparison->currentText(), noValue ? QString() : value->text()}
+            .join(QLatin1Char(' '))
+            .trimmed();
+    };
+    QStringList conditions;
+    if (row1->isChecked())
+        conditions << words(RzComboBox1, RzComboBox3, RzEdit1);
+    if (row2->isChecked())
+        conditions << words(RzComboBox2, RzComboBox4, RzEdit2);
+    return conditions.join(andButton->isChecked() ? QStringLiteral(" 并且 ") : QStringLiteral(" 或者 "));
+}
+
 void TSearchForm::restoreTarget()
 {
     try {
@@ -248,6 +275,20 @@ void TSearchForm::SearchButtonClick()
 {
     if (TestSearchTerm()) {
         showMessage(QStringLiteral("错误"), QStringLiteral("您输入的搜索条件不完全，请重新输入。"), MessageIcon::Warning);
+        return;
+    }
+    // A date or time that does not read stops the search with its own box,
+    // once: leaving the box for the button has just shown it.
+    for (int row : {1, 2}) {
+        QCheckBox *used = row == 1 ? row1 : row2;
+        QLineEdit *box = row == 1 ? RzEdit1 : RzEdit2;
+        const QString problem = used->isChecked() ? dateTimeProblem(row) : QString();
+        if (problem.isEmpty())
+            continue;
+        if (std::exchange(m_reportedText[row - 1], QString()) != box->text()) {
+            showMessage(QStringLiteral("错误"), problem, MessageIcon::Warning);
+            box->setFocus();
+        }
         return;
     }
     const auto failed = [] {
@@ -271,6 +312,7 @@ void TSearchForm::SearchButtonClick()
             restoreTarget();
             return;
         }
+        m_target->setNarrowing(narrowingText());
     } catch (const std::exception &) {
         failed();
         restoreTarget();

@@ -57,7 +57,12 @@ private:
     };
     QList<Module> modules() const;
     void comparisonChanged(QComboBox *comparison, QLineEdit *value);
+    QString m_reportedText[2]; // what the check on leaving a value box has just refused
     QString condition(int row, QList<std::pair<QString, QVariant>> &values) const;
+    // The conditions in the user's words, for the narrowed list's status line.
+    QString narrowingText() const;
+    // The box's text of a date or time row that does not read as one, or nothing.
+    QString dateTimeProblem(int row) const;
     void restoreTarget();
 
     QString m_table;

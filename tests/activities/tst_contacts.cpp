@@ -9,6 +9,7 @@
 #include "EditLinkmanForm1.h"
 #include "GuiDoubles.h"
 #include "LinkManlist.h"
+#include "ListStatus.h"
 #include "Main.h"
 #include "TestMain.h"
 
@@ -210,6 +211,7 @@ private slots:
         bar->Key->setText(u"经理"_s);
         QTest::keyClick(bar->Key, Qt::Key_Return);
         QCOMPARE(namesOf(DM1->LinkManList), (QStringList{u"李娜"_s, u"王伟"_s, u"赵强"_s}));
+        QCOMPARE(m_list->status->text(), u"已筛选：职务 近似于 经理 — 3 条"_s);
         m_app->app().main->childWindowOf(&TLinkManForm::staticMetaObject)->close();
         QApplication::processEvents();
         m_app->db().exec(u"UPDATE \"LinkMan\" SET \"Duty\" = '副经理' WHERE \"LinkManID\" = '张敏'"_s);
@@ -218,8 +220,9 @@ private slots:
         QCOMPARE(namesOf(DM1->LinkManList).size(), 3);
         m_list->runCommand(ListWindow::Refresh);
         QCOMPARE(namesOf(DM1->LinkManList), (QStringList{u"张敏"_s, u"李娜"_s, u"王伟"_s, u"赵强"_s}));
-        QTest::mouseClick(m_list->searchBar->RzBitBtn2, Qt::LeftButton);
+        QTest::mouseClick(m_list->status->resetButton(), Qt::LeftButton);
         QCOMPARE(namesOf(DM1->LinkManList), allContacts());
+        QCOMPARE(m_list->status->text(), u"共 6 条"_s);
         QCOMPARE(m_app->prompt.count(), 0);
     }
 

@@ -305,6 +305,30 @@ private slots:
         QCOMPARE(m_app->app().main->RzGroup6->entries().first()->text(), u"今天有 1 个联系客户"_s);
     }
 
+    // The agenda names clients: a deleted one leaves it at once.
+    void agendaLosesADeletedClient()
+    {
+        m_app->app().main->ShowCalendar();
+        QCOMPARE(m_app->app().main->RzGroup6->entries().value(1)->text(), u"1、"_s + ClientsFixture::A);
+        m_app->prompt.answer(MessageButton::Yes);
+        m_list->EditClient(3);
+        QStringList entries;
+        for (QPushButton *entry : m_app->app().main->RzGroup6->entries())
+            entries << entry->text();
+        QCOMPARE(entries, QStringList{u"今天没有事务安排"_s});
+    }
+
+    // When the desktop has no program for a link, a box says so and names it.
+    void aLinkNothingOpensIsSaidSo()
+    {
+        m_app->shell.succeed = false;
+        m_list->SendEMailorWeb(100);
+        QCOMPARE(m_app->shell.opened, QStringList{u"http://www.huaxin.com.cn"_s});
+        QCOMPARE(m_app->prompt.shown(),
+                 (QList<Message>{Message{u"提示"_s, u"无法打开“http://www.huaxin.com.cn”：系统中没有可以打开它的程序。"_s,
+                                         MessageIcon::Warning}}));
+    }
+
     void homePageAndMail_data()
     {
         QTest::addColumn<QString>("client");

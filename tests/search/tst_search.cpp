@@ -4,6 +4,7 @@
 #include "DataGrid.h"
 #include "GuiDoubles.h"
 #include "GroupingModel.h"
+#include "ListStatus.h"
 #include "Main.h"
 #include "MainCommands.h"
 #include "Search.h"
@@ -395,9 +396,62 @@ private slots:
         });
         m_app->app().main->Actions->search->trigger();
         QCOMPARE(m_app->modals.pending(), 0);
+        // The list says it is narrowed, by what, and how many are left.
+        QCOMPARE(list->clientStatus->text(), u"已筛选：公司名称 像 科技 — 2 条"_s);
+        QVERIFY(!list->clientStatus->resetButton()->isHidden());
         list->EditClient(32); // 复位
         QCOMPARE(DM1->ADODataSet1->recordCount(), 4);
         QCOMPARE(list->clientGrid->model()->rowCount(), 4);
+        QCOMPARE(list->clientStatus->text(), u"共 4 条"_s);
+        QVERIFY(list->clientStatus->resetButton()->isHidden());
+    }
+
+    // "复位" beside the narrowed list, and "全部客户列表" from the menu, bring
+    // every client back; "刷新" keeps the search.
+    void everyClientAgain_data()
+    {
+        QTest::addColumn<int>("how"); // 0 the status line's 复位, 1 the menu, 2 刷新
+        QTest::addColumn<int>("clients");
+        QTest::newRow("复位 beside the list") << 0 << 4;
+        QTest::newRow("全部客户列表 from the menu") << 1 << 4;
+        QTest::newRow("刷新 keeps the search") << 2 << 2;
+    }
+    void everyClientAgain()
+    {
+        QFETCH(int, how);
+        QFETCH(int, clients);
+        TClientListForm *list = m_app->openClientList();
+        chooseModule(u"全部客户列表"_s);
+        setRow(1, Row{true, u"公司名称"_s, Like, u"科技"_s});
+        m_form->SearchButton->click();
+        QCOMPARE(DM1->ADODataSet1->recordCount(), 2);
+        if (how == 0)
+            QTest::mouseClick(list->clientStatus->resetButton(), Qt::LeftButton);
+        else if (how == 1)
+            m_app->app().main->Actions->ClientList->trigger();
+        else
+            list->EditClient(4);
+        QCOMPARE(DM1->ADODataSet1->recordCount(), clients);
+        QCOMPARE(list->clientStatus->text().startsWith(u"共 "_s), clients == 4);
+    }
+
+    // Typing a value means the row is wanted; a date that does not read is
+    // refused once, not again by the search as a failure.
+    void typingTicksTheRowAndABadDateGivesOneBox()
+    {
+        chooseModule(u"客户拜访记录"_s);
+        m_form->RzComboBox2->setCurrentIndex(m_form->RzComboBox2->findText(u"日期"_s));
+        QVERIFY(!m_form->row2->isChecked());
+        QTest::keyClicks(m_form->RzEdit2, u"2008-13-45"_s);
+        QVERIFY(m_form->row2->isChecked());
+        // Leaving the box for the button checks it, then the click searches.
+        m_form->TestDateTime(2);
+        m_form->SearchButton->click();
+        QCOMPARE(m_app->prompt.shown(), QList<Message>{kBadDate});
+        // Clicked again, the search says it again, once.
+        m_form->SearchButton->click();
+        QCOMPARE(m_app->prompt.shown(), (QList<Message>{kBadDate, kBadDate}));
+        QCOMPARE(DM1->ADODataSet10->recordCount(), 2);
     }
 
     void snapshot()
@@ -409,6 +463,14 @@ private slots:
         setRow(2, Row{true, u"客户等级"_s, Empty, {}});
         const QString path = saveSnapshot(m_form, u"search-dialog"_s);
         QVERIFY2(QFileInfo(path).size() > 1000, qPrintable(path));
+        // The client list narrowed by the search, as the user then sees it.
+        setRow(2, Row{false, u"客户等级"_s, Empty, {}});
+        m_form->SearchButton->click();
+        m_app->app().main->resize(1100, 700);
+        m_app->expectLogin(u"admin"_s, {u""_s});
+        m_app->app().main->show();
+        QApplication::processEvents();
+        QVERIFY(!saveSnapshot(m_app->app().main.get(), u"client-list-narrowed"_s).isEmpty());
     }
 
     void transformDataChecksTheColumn()
