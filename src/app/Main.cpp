@@ -4,6 +4,7 @@
 #include "BackgroundMdiArea.h"
 #include "Bespeak.h"
 #include "ChangePassword.h"
+#include "ClientRecords.h"
 #include "Clock.h"
 #include "DM.h"
 #include "Guard.h"
@@ -68,9 +69,6 @@ TMainForm::TMainForm(QWidget *parent)
     MainWindowServices::install(this);
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(applicationTitle());
-    QFont font(QStringLiteral("宋体"));
-    font.setPointSize(9);
-    setFont(font);
 
     Actions->buildMenus(menuBar());
     auto *tools = addToolBar(QStringLiteral("工具栏"));
@@ -229,6 +227,9 @@ void TMainForm::setSearchDialog(QDialog *dialog)
 
 void TMainForm::ClientListExecute(int tag)
 {
+    // "全部客户列表" from the menu means every client, also after a search.
+    if (tag == 51 && DM1 && !DM1->ADODataSet1->narrowing().isEmpty())
+        showAllClients();
     ShowWindows(tag);
 }
 
@@ -238,8 +239,13 @@ void TMainForm::ShowWindows(int tag)
         ShowChildForm(child->windowClass, child->create);
         return;
     }
-    if (const auto dialog = m_dialogs.constFind(tag); dialog != m_dialogs.constEnd() && *dialog)
+    if (const auto dialog = m_dialogs.constFind(tag); dialog != m_dialogs.constEnd() && *dialog) {
         showModal(*dialog);
+        return;
+    }
+    // A command's window not in the program yet: the click is answered, never ignored.
+    if (tag >= 51 && tag <= 64)
+        showMessage(QStringLiteral("提示"), QStringLiteral("此功能尚未提供。"), MessageIcon::Information);
 }
 
 QMdiSubWindow *TMainForm::childWindowOf(const QMetaObject *windowClass) const
@@ -516,7 +522,10 @@ void TMainForm::refreshAll()
             d->requery();
     } catch (const std::exception &) {
         showMessage(QStringLiteral("错误"), QStringLiteral("数据库刷新失败!"), MessageIcon::Error);
+        return;
     }
+    // What other workstations changed shows in the agenda too.
+    ShowCalendar();
 }
 
 void TMainForm::toggleNavigation()
@@ -535,7 +544,7 @@ void TMainForm::openHelp()
 void TMainForm::sendMail()
 {
     const QString subject = QStringLiteral("关于“") + applicationTitle() + QStringLiteral("”");
-    shellOpen(QStringLiteral("mailto:") + kSupportAddress + QStringLiteral("?subject=")
+    openOrSay(QStringLiteral("mailto:") + kSupportAddress + QStringLiteral("?subject=")
               + QString::fromLatin1(QUrl::toPercentEncoding(subject)));
 }
 

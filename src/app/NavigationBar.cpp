@@ -2,7 +2,35 @@
 
 #include <QAction>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QVBoxLayout>
+
+namespace {
+
+// An entry of the bar. A caption longer than the bar is wide ends in "…"
+// (a long company name in the agenda); its text stays whole for whoever reads it.
+class NavigationEntry : public QPushButton
+{
+public:
+    using QPushButton::QPushButton;
+
+    // As narrow as the bar: the caption gives way, not the bar.
+    QSize minimumSizeHint() const override { return {0, QPushButton::sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        const int room = width() - 10 - (icon().isNull() ? 0 : iconSize().width() + 4);
+        option.text = fontMetrics().elidedText(text(), Qt::ElideRight, std::max(room, 0));
+        painter.drawControl(QStyle::CE_PushButton, option);
+    }
+};
+
+} // namespace
 
 NavigationGroup::NavigationGroup(const QString &caption, bool open, bool highlighted, QWidget *parent)
     : QWidget(parent)
@@ -44,7 +72,7 @@ void NavigationGroup::setOpen(bool open)
 
 QPushButton *NavigationGroup::newButton()
 {
-    auto *button = new QPushButton(m_body);
+    auto *button = new NavigationEntry(m_body);
     button->setFlat(true);
     button->setCursor(Qt::PointingHandCursor);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -76,6 +104,7 @@ QPushButton *NavigationGroup::addEntry(const QString &caption, int tag)
 {
     QPushButton *button = newButton();
     button->setText(caption);
+    button->setToolTip(caption);
     button->setProperty("tag", tag);
     if (tag != 0)
         connect(button, &QPushButton::clicked, this, [this, button] { emit entryClicked(button); });

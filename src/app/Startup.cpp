@@ -37,6 +37,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QProxyStyle>
 #include <QTextStream>
@@ -98,6 +99,8 @@ void configureApplication()
                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTranslator);
     installFontSubstitutions();
+    QApplication::setFont(interfaceFont());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/lumora.svg")));
     QApplication::setStyle(new HintDelayStyle);
 }
 

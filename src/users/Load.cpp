@@ -89,6 +89,9 @@ void TLoadForm::showEvent(QShowEvent *event)
 {
     guarded([this] { FormShow(); });
     QDialog::showEvent(event);
+    // A name is chosen already: what is left to type is the password.
+    if (cbbUserName->currentIndex() >= 0)
+        edtUserPass->setFocus(Qt::OtherFocusReason);
     // Centred on the screen, not on the main window.
     if (QScreen *screen = this->screen())
         move(screen->availableGeometry().center() - rect().center());
@@ -141,6 +144,10 @@ void TLoadForm::btnYESClick()
 
     if (!matches) {
         if (m_tries >= 3) {
+            // The program is about to end: the user learns why, rather than
+            // seeing it vanish.
+            showMessage(QStringLiteral("错误"), QStringLiteral("您已连续三次输入错误的密码，系统将退出！"),
+                        MessageIcon::Warning);
             reject();
             return;
         }
@@ -148,7 +155,9 @@ void TLoadForm::btnYESClick()
                     QStringLiteral("您输入的密码有误，您还有") + QString::number(3 - m_tries)
                         + QStringLiteral("次机会重新输入！"),
                     MessageIcon::Warning);
+        // The wrong password stays, selected, so that typing replaces it.
         edtUserPass->setFocus();
+        edtUserPass->selectAll();
         ++m_tries;
         return;
     }

@@ -33,3 +33,16 @@ QString availableFontFamily(const QString &family)
             return candidate;
     return family;
 }
+
+QFont interfaceFont()
+{
+    QFont font;
+    for (const char *family : {"Noto Sans CJK SC", "WenQuanYi Micro Hei", "AR PL UMing CN"}) {
+        if (QFontDatabase::hasFamily(QString::fromLatin1(family))) {
+            font.setFamily(QString::fromLatin1(family));
+            break;
+        }
+    }
+    font.setPointSize(10);
+    return font;
+}

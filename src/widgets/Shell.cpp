@@ -1,5 +1,7 @@
 #include "Shell.h"
 
+#include "Prompt.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -43,4 +45,13 @@ Shell &Shell::current()
 void Shell::install(Shell *shell)
 {
     installedShell = shell;
+}
+
+bool openOrSay(const QString &target)
+{
+    if (shellOpen(target))
+        return true;
+    showMessage(QStringLiteral("提示"), QStringLiteral("无法打开“%1”：系统中没有可以打开它的程序。").arg(target),
+                MessageIcon::Warning);
+    return false;
 }

@@ -21,3 +21,7 @@ inline bool shellOpen(const QString &target)
 {
     return Shell::current().open(target);
 }
+
+// Opens `target`; when nothing can, says so in a box that names it, so that
+// a click is never answered by silence.
+bool openOrSay(const QString &target);

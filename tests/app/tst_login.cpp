@@ -122,6 +122,8 @@ private slots:
             QCOMPARE(login->cbbUserName->currentText(), u"admin"_s);
             QCOMPARE(login->edtUserPass->echoMode(), QLineEdit::Password);
             QVERIFY(!login->cbbUserName->isEditable());
+            // A name is chosen already: the password is what is typed first.
+            QCOMPARE(login->focusWidget(), login->edtUserPass);
             login->reject();
         });
         main()->FormActivate();
@@ -145,16 +147,34 @@ private slots:
         QVERIFY(!main()->terminated());
     }
 
-    // The comparison counts letter case; the third wrong try ends the program silently.
+    // The comparison counts letter case; the third wrong try says why the program ends, and ends it.
     void threeWrongPasswordsEndTheProgram()
     {
         QSignalSpy ending(main(), &TMainForm::terminating);
         m_app->expectLogin(u"张三"_s, {u"secret9"_s, u"SECRET9"_s, u"Secret"_s});
         main()->FormActivate();
-        QCOMPARE(m_app->prompt.shown(), (QList<Message>{wrongPassword(2), wrongPassword(1)}));
+        QCOMPARE(m_app->prompt.shown(),
+                 (QList<Message>{wrongPassword(2), wrongPassword(1),
+                                 Message{u"错误"_s, u"您已连续三次输入错误的密码，系统将退出！"_s, MessageIcon::Warning}}));
         QCOMPARE(ending.count(), 1);
         QVERIFY(!LoginSession.loggedIn);
         QVERIFY(logRows(m_app->db()).isEmpty());
+    }
+
+    // After a wrong password the box holds it selected, so that typing replaces it.
+    void wrongPasswordIsSelectedForRetyping()
+    {
+        QString selected;
+        m_app->modals.expect([&](QDialog *dialog) {
+            auto *login = qobject_cast<TLoadForm *>(dialog);
+            login->cbbUserName->setCurrentText(u"张三"_s);
+            login->edtUserPass->setText(u"wrong"_s);
+            QTest::mouseClick(login->btnYES, Qt::LeftButton);
+            selected = login->edtUserPass->selectedText();
+            login->reject();
+        });
+        main()->FormActivate();
+        QCOMPARE(selected, u"wrong"_s);
     }
 
     void cancelledLoginEndsTheProgram()

@@ -2,6 +2,7 @@
 #include "Load.h"
 #include "Main.h"
 #include "Option.h"
+#include "Startup.h"
 #include "TestMain.h"
 #include "Welcome.h"
 
@@ -31,6 +32,8 @@ private slots:
     {
         if (qEnvironmentVariableIsEmpty("CRM_SNAPSHOT_DIR"))
             QSKIP("set CRM_SNAPSHOT_DIR to save the pictures");
+        // The program's own face and icon, as it starts.
+        configureApplication();
         m_app = std::make_unique<AppFixture>(TestDatabase::Backend::Sqlite);
         const QDate today = m_app->clock.now().date();
         m_app->db().exec(u"INSERT INTO \"ClientBespeak\" (\"ClientName\", \"Dates\", \"Times\") VALUES "

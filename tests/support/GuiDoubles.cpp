@@ -95,7 +95,9 @@ QString saveSnapshot(QWidget *widget, const QString &name)
         return QString();
     QDir().mkpath(folder);
     widget->show();
-    QApplication::processEvents();
+    // Layouts settle in rounds (a scroll area resizes its contents after they asked).
+    for (int round = 0; round < 3; ++round)
+        QApplication::processEvents();
     const QString path = QDir(folder).filePath(name + QStringLiteral(".png"));
     widget->grab().save(path);
     return path;
