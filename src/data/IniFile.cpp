@@ -50,7 +50,24 @@ int IniFile::readInteger(const QString &section, const QString &key, int default
     return ok ? number : defaultValue;
 }
 
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
+{
+    m_settings->sync();
+    const QVariant value = m_settings->value(section + QLatin1Char('/') + key);
+    return value.isValid() ? value.toString() : defaultValue;
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    write(section, key, value);
+}
+
 void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    write(section, key, value);
+}
+
+void IniFile::write(const QString &section, const QString &key, const QVariant &value)
 {
     const QFileInfo file(m_path);
     // QSettings does not report a file it could not replace until it syncs,

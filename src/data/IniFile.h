@@ -16,7 +16,8 @@ public:
 };
 
 // An INI file read and written through at every access, so that two objects
-// on the same file see each other's writes. Integers only, as the settings are.
+// on the same file see each other's writes. The settings are integers; the
+// program's own memory (the last folder of a file dialog) is text.
 class IniFile
 {
 public:
@@ -28,8 +29,12 @@ public:
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
     // Throws data::Error naming the file when it cannot be written.
     void writeInteger(const QString &section, const QString &key, int value);
+    QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
+    void writeString(const QString &section, const QString &key, const QString &value);
 
 private:
+    void write(const QString &section, const QString &key, const QVariant &value);
+
     QString m_path;
     std::unique_ptr<QSettings> m_settings;
 };

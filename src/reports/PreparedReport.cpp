@@ -296,7 +296,8 @@ private:
 } // namespace
 
 PreparedReport::PreparedReport(const ReportContent &content, const QPageLayout &pageLayout, const QDate &printDate)
-    : m_pageLayout(pageLayout)
+    : m_title(content.layout.title)
+    , m_pageLayout(pageLayout)
     , m_pages(Layouter(content, pageLayout).run(printDate))
 {
 }

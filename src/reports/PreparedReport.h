@@ -42,6 +42,7 @@ public:
     // Lays out `content` on pages of `pageLayout`; the footers carry `printDate`.
     PreparedReport(const ReportContent &content, const QPageLayout &pageLayout, const QDate &printDate);
 
+    const QString &title() const { return m_title; }
     int pageCount() const { return int(m_pages.size()); }
     const Page &page(int index) const { return m_pages.at(index); }
     // The texts of a page in reading order: header, records, footer.
@@ -61,6 +62,7 @@ public:
     static QPageLayout defaultPageLayout();
 
 private:
+    QString m_title;
     QPageLayout m_pageLayout;
     QList<Page> m_pages;
 };

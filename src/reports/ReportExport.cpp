@@ -42,6 +42,8 @@ void writeReportPdf(const PreparedReport &report, const QString &path)
         writer.setPageLayout(report.pageLayout());
         writer.setResolution(int(PreparedReport::unitsPerInch));
         writer.setCreator(QStringLiteral("Lumora CRM"));
+        // What a PDF reader shows as the document's name.
+        writer.setTitle(report.title());
         if (report.print(&writer))
             return;
     }

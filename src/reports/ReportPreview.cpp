@@ -20,7 +20,10 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QStandardPaths>
+#include <QStatusBar>
 #include <QToolBar>
+
+#include <algorithm>
 
 namespace {
 
@@ -42,7 +45,8 @@ ReportPreview::ReportPreview(ReportContent content, const QDate &printDate, QWid
 {
     setObjectName(QStringLiteral("ReportPreview"));
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(applicationTitle());
+    // The program's title, as the report's caption, and which report this is.
+    setWindowTitle(applicationTitle() + QStringLiteral(" - ") + m_content.layout.title);
     m_printer->setPageLayout(PreparedReport::defaultPageLayout());
     m_printer->setDocName(m_content.layout.title);
 
@@ -61,6 +65,16 @@ ReportPreview::ReportPreview(ReportContent content, const QDate &printDate, QWid
         connect(a, &QAction::triggered, this, [this, handler] { guarded([this, handler] { (this->*handler)(); }); });
         return a;
     };
+    const auto pageButton = [this, tools](const QString &text, auto page) {
+        QAction *a = tools->addAction(text);
+        connect(a, &QAction::triggered, this, [this, page] { goToPage(page(m_view->pageCount())); });
+        return a;
+    };
+    firstPageAction = pageButton(QStringLiteral("首页"), [](int) { return 0; });
+    priorPageAction = pageButton(QStringLiteral("上一页"), [this](int) { return std::max(currentPage() - 1, 0); });
+    nextPageAction = pageButton(QStringLiteral("下一页"), [this](int count) { return std::min(currentPage() + 1, count - 1); });
+    lastPageAction = pageButton(QStringLiteral("末页"), [](int count) { return count - 1; });
+    tools->addSeparator();
     zoomInAction = tools->addAction(QStringLiteral("放大"));
     connect(zoomInAction, &QAction::triggered, m_view, [this] { m_view->zoomIn(); });
     zoomOutAction = tools->addAction(QStringLiteral("缩小"));
@@ -85,13 +99,20 @@ ReportPreview::ReportPreview(ReportContent content, const QDate &printDate, QWid
         command(QStringLiteral("导出Excel"), QStringLiteral("将报表导出到Excel中"), &ReportPreview::saveToSpreadsheet);
     tools->addSeparator();
     exitAction = tools->addAction(QStringLiteral("退出"));
+    exitAction->setShortcut(QKeySequence(Qt::Key_Escape));
     connect(exitAction, &QAction::triggered, this, &QWidget::close);
     tools->addSeparator();
     pageLabel = new QLabel(tools);
     pageLabel->setObjectName(QStringLiteral("pageLabel"));
     pageLabel->setContentsMargins(8, 0, 8, 0);
     tools->addWidget(pageLabel);
+    zoomLabel = new QLabel(tools);
+    zoomLabel->setObjectName(QStringLiteral("zoomLabel"));
+    zoomLabel->setContentsMargins(8, 0, 8, 0);
+    tools->addWidget(zoomLabel);
     connect(m_view, &QPrintPreviewWidget::previewChanged, this, &ReportPreview::showPageNumber);
+    for (QAction *zoom : {zoomInAction, zoomOutAction, fitAction})
+        connect(zoom, &QAction::triggered, this, &ReportPreview::showPageNumber);
 
     resize(820, 640);
 }
@@ -105,6 +126,7 @@ ReportPreview::~ReportPreview()
 void ReportPreview::showPageNumber()
 {
     pageLabel->setText(QStringLiteral("第 %1 页，共 %2 页").arg(m_view->currentPage()).arg(m_view->pageCount()));
+    zoomLabel->setText(QStringLiteral("%1%").arg(qRound(m_view->zoomFactor() * 100)));
 }
 
 void ReportPreview::goToPage(int page)
@@ -137,8 +159,8 @@ void ReportPreview::paintPages(QPrinter *printer)
 
 QString ReportPreview::suggestedPath(const QString &suffix) const
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QDir(folder).filePath(m_content.layout.title + QLatin1Char('.') + suffix);
+    // The dialog puts it in the folder last used.
+    return m_content.layout.title + QLatin1Char('.') + suffix;
 }
 
 void ReportPreview::load()
@@ -169,10 +191,12 @@ void ReportPreview::save()
                                           QStringLiteral("PDF 文件 (*.pdf);;报表文件 (*.lrp)"));
     if (chosen.isEmpty())
         return;
-    if (isReportFilePath(chosen))
-        saveReportFile(m_content, m_printDate, chosen);
+    const QString path = isReportFilePath(chosen) ? chosen : withSuffix(chosen, QStringLiteral("pdf"));
+    if (isReportFilePath(path))
+        saveReportFile(m_content, m_printDate, path);
     else
-        writeReportPdf(m_report, withSuffix(chosen, QStringLiteral("pdf")));
+        writeReportPdf(m_report, path);
+    statusBar()->showMessage(QStringLiteral("报表已保存到“%1”。").arg(QFileInfo(path).absoluteFilePath()));
 }
 
 void ReportPreview::print()
@@ -224,5 +248,6 @@ void ReportPreview::saveToSpreadsheet()
         return;
     const QString path = withSuffix(chosen, QStringLiteral("xlsx"));
     writeReportSpreadsheet(m_content, path);
-    shellOpen(path);
+    statusBar()->showMessage(QStringLiteral("报表已导出到“%1”。").arg(QFileInfo(path).absoluteFilePath()));
+    openOrSay(path);
 }

@@ -32,10 +32,12 @@ public:
     // The page shown, from 0.
     int currentPage() const;
 
+    QAction *firstPageAction, *priorPageAction, *nextPageAction, *lastPageAction;
     QAction *zoomInAction, *zoomOutAction, *fitAction, *loadAction, *saveAction, *printAction,
         *findAction, *pageSetupAction, *spreadsheetAction, *exitAction;
     QLineEdit *findText;
     QLabel *pageLabel; // "第 1 页，共 3 页"
+    QLabel *zoomLabel; // "100%"
 
     // The commands behind the tool bar.
     void load();

@@ -31,7 +31,8 @@ void ReportPrinter::PrintReport(int number)
             return;
         }
         m_preview = new ReportPreview(std::move(*content), currentDate(), m_owner);
-        m_preview->show();
+        // As large as the screen allows: a page is read, not glimpsed.
+        m_preview->showMaximized();
     } catch (const data::Abort &) {
         qWarning().noquote() << QStringLiteral("报表 %1 未能打印：操作已中止").arg(number);
     } catch (const data::Error &e) {

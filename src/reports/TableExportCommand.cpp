@@ -14,7 +14,7 @@ void runTableExport(int tag, QWidget *parent)
     if (!tableExport)
         return;
     QString path = chooseSaveFile(parent, QStringLiteral("导出") + tableExport->title,
-                                  QDir::current().absoluteFilePath(tableExport->title + QStringLiteral(".xlsx")),
+                                  tableExport->title + QStringLiteral(".xlsx"),
                                   QStringLiteral("Excel 工作簿 (*.xlsx);;CSV 文件 (*.csv)"));
     if (path.isEmpty())
         return;
@@ -22,5 +22,5 @@ void runTableExport(int tag, QWidget *parent)
     if (suffix != QLatin1String("xlsx") && suffix != QLatin1String("csv"))
         path += QStringLiteral(".xlsx");
     tableExport->write(*DM1->ADOConnection1, path);
-    shellOpen(path);
+    openOrSay(path);
 }

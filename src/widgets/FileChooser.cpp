@@ -1,27 +1,57 @@
 #include "FileChooser.h"
 
+#include "IniFile.h"
+
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 namespace {
 
+// The file dialogs open where the user last saved or opened a file, at first
+// the documents folder: never the program's or the database's folder.
 class StandardFileChooser final : public FileChooser
 {
 public:
     QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedPath,
                      const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter);
+        const QString start = QFileInfo(suggestedPath).isAbsolute() ? suggestedPath
+                                                                     : QDir(startFolder()).filePath(suggestedPath);
+        return remembered(QFileDialog::getSaveFileName(parent, caption, start, filter));
     }
 
     QString openFile(QWidget *parent, const QString &caption, const QString &filter) override
     {
-        return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
+        return remembered(QFileDialog::getOpenFileName(parent, caption, startFolder(), filter));
     }
 };
 
 FileChooser *installedChooser = nullptr;
 
 } // namespace
+
+QString startFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString last = IniFile(ProgramFolder::filePath(QStringLiteral("CRM.ini")))
+                             .readString(QStringLiteral("Folders"), QStringLiteral("Last"), QString());
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : documents;
+}
+
+QString remembered(const QString &chosen)
+{
+    if (!chosen.isEmpty()) {
+        try {
+            IniFile(ProgramFolder::filePath(QStringLiteral("CRM.ini")))
+                .writeString(QStringLiteral("Folders"), QStringLiteral("Last"), QFileInfo(chosen).absolutePath());
+        } catch (const std::exception &) {
+            // A folder not remembered costs the user a click next time, nothing more.
+        }
+    }
+    return chosen;
+}
 
 FileChooser &FileChooser::current()
 {

@@ -10,7 +10,9 @@ class FileChooser
 {
 public:
     virtual ~FileChooser() = default;
-    // The chosen path, or an empty string when the user cancelled.
+    // The chosen path, or an empty string when the user cancelled. A
+    // suggested path without a folder starts in the folder last used (at
+    // first the documents folder), which the dialogs remember in CRM.ini.
     // `filter` is a Qt name filter list ("Excel 工作簿 (*.xlsx);;CSV (*.csv)").
     virtual QString saveFile(QWidget *parent, const QString &caption, const QString &suggestedPath,
                              const QString &filter) = 0;
@@ -31,3 +33,8 @@ inline QString chooseOpenFile(QWidget *parent, const QString &caption, const QSt
 {
     return FileChooser::current().openFile(parent, caption, filter);
 }
+
+// Where the file dialogs start: the folder last chosen, else the documents folder.
+QString startFolder();
+// Remembers the folder of `chosen` (a path just chosen) and returns it.
+QString remembered(const QString &chosen);

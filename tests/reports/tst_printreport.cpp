@@ -89,7 +89,7 @@ private slots:
         QCOMPARE(print(number).size(), records);
         QVERIFY(preview());
         QVERIFY(preview()->isVisible());
-        QCOMPARE(preview()->windowTitle(), u"Lumora客户关系管理系统(免费)"_s);
+        QCOMPARE(preview()->windowTitle(), u"Lumora客户关系管理系统(免费) - "_s + title);
         QCOMPARE(preview()->report().pageTexts(0).first(), title);
         QCOMPARE(m_app->prompt.count(), 0);
     }

@@ -10,6 +10,9 @@
 #include "TestMain.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QPointer>
+#include <QStatusBar>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -96,6 +99,59 @@ private slots:
                                         u"打印日期：2026-12-11"_s, u"sales@huaxin.com.cn"_s})
             QVERIFY2(text.contains(expected), qPrintable(expected + u" not in:\n"_s + text));
         QCOMPARE(m_app->prompt.count(), 0);
+    }
+
+    // Where a saved or exported file went is said in the window; a PDF
+    // carries the report's title as its own.
+    void savedFilesSayWhereTheyWent()
+    {
+        m_files->answers << path(u"clients"_s) << path(u"clients.xlsx"_s);
+        m_preview->saveAction->trigger();
+        QCOMPARE(m_preview->statusBar()->currentMessage(), u"报表已保存到“%1”。"_s.arg(path(u"clients.pdf"_s)));
+        m_preview->spreadsheetAction->trigger();
+        QCOMPARE(m_preview->statusBar()->currentMessage(), u"报表已导出到“%1”。"_s.arg(path(u"clients.xlsx"_s)));
+        const QString pdfinfo = QStandardPaths::findExecutable(u"pdfinfo"_s);
+        if (pdfinfo.isEmpty())
+            QSKIP("pdfinfo is not installed");
+        QProcess p;
+        p.start(pdfinfo, {path(u"clients.pdf"_s)});
+        QVERIFY(p.waitForFinished(30000));
+        QVERIFY2(QString::fromUtf8(p.readAllStandardOutput()).contains(u"客户资料列表"_s), "no title in the PDF");
+    }
+
+    // The preview is titled by its report, pages by buttons, shows its zoom,
+    // and Esc closes it.
+    void pagesZoomTitleAndEscape()
+    {
+        // Enough clients for three pages.
+        for (int i = 0; i < 40; ++i)
+            m_app->db().exec(u"INSERT INTO \"ClientData\" (\"ID\", \"CoName\", \"Address\") VALUES (:i, :n, :a)"_s,
+                             {{u"i"_s, u"P%1"_s.arg(i, 2, 10, QLatin1Char('0'))}, {u"n"_s, u"第%1公司"_s.arg(i)},
+                              {u"a"_s, QString(100, u'路')}});
+        DM1->ADODataSet1->requery();
+        m_app->app().main->PrintReport(1);
+        m_preview = preview();
+        QCOMPARE(m_preview->windowTitle(), u"Lumora客户关系管理系统(免费) - 客户资料列表"_s);
+        QVERIFY(m_preview->isMaximized());
+        const int pages = m_preview->view()->pageCount();
+        QVERIFY2(pages >= 3, qPrintable(QString::number(pages)));
+        m_preview->lastPageAction->trigger();
+        QCOMPARE(m_preview->currentPage(), pages - 1);
+        m_preview->priorPageAction->trigger();
+        QCOMPARE(m_preview->currentPage(), pages - 2);
+        m_preview->nextPageAction->trigger();
+        m_preview->nextPageAction->trigger();
+        QCOMPARE(m_preview->currentPage(), pages - 1);
+        m_preview->firstPageAction->trigger();
+        QCOMPARE(m_preview->currentPage(), 0);
+        QCOMPARE(m_preview->pageLabel->text(), u"第 1 页，共 %1 页"_s.arg(pages));
+        QVERIFY(m_preview->zoomLabel->text().endsWith(u'%'));
+        QPointer<ReportPreview> open = m_preview;
+        m_preview->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_preview));
+        QTest::keyClick(m_preview, Qt::Key_Escape);
+        QApplication::processEvents();
+        QTRY_VERIFY(!open || !open->isVisible());
     }
 
     void aCancelledSaveWritesNothing()
