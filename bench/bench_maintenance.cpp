@@ -7,6 +7,7 @@
 //   bench_maintenance [--db DIR] [--pg "host=127.0.0.1 port=5432 user=postgres"] [--level 3]
 
 #include "BackupArchive.h"
+#include "BenchServer.h"
 #include "Connection.h"
 #include "PgTools.h"
 #include "SqliteMaintenance.h"
@@ -17,8 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -103,69 +102,14 @@ void sqlitePart(const QString &folder, int level)
     std::printf("%-44s %8.1f MB -> %.1f MB\n", "  database file", thinned, megabytes(database));
 }
 
-data::DataLink serverLink(const QString &conninfo, const QString &database)
-{
-    data::DataLink link;
-    link.provider = QStringLiteral("PostgreSQL");
-    for (const QString &pair : conninfo.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString key = pair.section(QLatin1Char('='), 0, 0);
-        const QString value = pair.section(QLatin1Char('='), 1);
-        if (key == QLatin1String("host"))
-            link.dataSource = value;
-        else if (key == QLatin1String("port"))
-            link.port = value;
-        else if (key == QLatin1String("user"))
-            link.userId = value;
-        else if (key == QLatin1String("password"))
-            link.password = value;
-    }
-    link.initialCatalog = database;
-    return link;
-}
-
-int clientCount(data::Connection &connection)
-{
-    try {
-        QSqlQuery query = connection.exec(QStringLiteral("SELECT COUNT(*) FROM \"ClientData\""));
-        return query.next() ? query.value(0).toInt() : 0;
-    } catch (const std::exception &) {
-        return 0;
-    }
-}
-
 void postgresPart(const QString &conninfo, const QString &folder, int level)
 {
-    const QString name = QStringLiteral("lumora_bench");
+    const data::DataLink link =
+        ensureServerBenchDatabase(conninfo, QDir(folder).filePath(QStringLiteral("Connect-pg.udl")));
+    const QString name = link.initialCatalog;
     data::Connection bench;
-    bench.setConnectionString(serverLink(conninfo, name).toConnectionString());
-    bool ready = false;
-    try {
-        bench.open();
-        ready = clientCount(bench) == 100000;
-    } catch (const std::exception &) {
-        data::Connection server;
-        server.setConnectionString(
-            serverLink(conninfo, QStringLiteral("postgres")).toConnectionString());
-        server.open();
-        server
-            .exec(QStringLiteral("CREATE DATABASE %1 ENCODING 'UTF8' TEMPLATE template0").arg(name))
-            .finish();
-    }
-    if (!ready) {
-        std::printf("creating 100000 clients with 400000 contacts on the server ...\n");
-        std::fflush(stdout);
-        bench.close();
-        const int code = QProcess::execute(
-            QStringLiteral(LUMORA_INITDB),
-            {QStringLiteral("--postgres"), conninfo + QStringLiteral(" dbname=") + name,
-             QStringLiteral("--udl"), QDir(folder).filePath(QStringLiteral("Connect-pg.udl")),
-             QStringLiteral("--demo"), QStringLiteral("100000"), QStringLiteral("--contacts"),
-             QStringLiteral("400000"), QStringLiteral("--force")});
-        if (code != 0) {
-            std::fprintf(stderr, "lumora-crm-initdb failed (%d)\n", code);
-            return;
-        }
-    }
+    bench.setConnectionString(link.toConnectionString());
+    bench.open();
     QTemporaryDir work(QDir(folder).filePath(QStringLiteral("maintenance-XXXXXX")));
     std::printf("PostgreSQL, database %s\n", qPrintable(name));
     const QString plain = work.filePath(QStringLiteral("backup.Zbk"));
