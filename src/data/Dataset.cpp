@@ -1,6 +1,7 @@
 #include "Dataset.h"
 
 #include "DatasetInternal.h"
+#include "Prompt.h"
 #include "SortText.h"
 #include "TextFormats.h"
 
@@ -8,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
@@ -297,12 +299,12 @@ void Dataset::setDisplayFormat(const QString &column, const QString &format)
 
 // --- Dataset: life ----------------------------------------------------------------
 
-Dataset::Statement Dataset::selectStatement() const
+Dataset::Statement Dataset::selectStatement(const QHash<QString, QVariant> &parameters) const
 {
     Statement statement;
     statement.sql = m_commandText;
     for (const QString &name : placeholdersOf(m_commandText))
-        statement.values.append({name, m_parameters.value(name.toUpper())});
+        statement.values.append({name, parameters.value(name.toUpper())});
     if (m_master) {
         QStringList conditions;
         const QVariantList linkValues = masterLinkValues();
@@ -319,13 +321,13 @@ Dataset::Statement Dataset::selectStatement() const
     return statement;
 }
 
-void Dataset::runSelect()
+void Dataset::runSelect(const QHash<QString, QVariant> &parameters)
 {
     if (!m_connection)
         throw Error(QStringLiteral("数据集“%1”没有数据库连接。").arg(objectName()));
     if (m_commandText.trimmed().isEmpty())
         throw Error(QStringLiteral("数据集“%1”没有查询语句。").arg(objectName()));
-    const Statement statement = selectStatement();
+    const Statement statement = selectStatement(parameters);
     m_connection->open();
     const Dialect &dialect = m_connection->dialect();
 
@@ -465,8 +467,106 @@ void Dataset::open()
         emit currentChanged(m_position);
 }
 
+void Dataset::openDeferred()
+{
+    if (isActive())
+        return;
+    if (!m_connection)
+        throw Error(QStringLiteral("数据集“%1”没有数据库连接。").arg(objectName()));
+    if (m_commandText.trimmed().isEmpty())
+        throw Error(QStringLiteral("数据集“%1”没有查询语句。").arg(objectName()));
+    m_deferredParameters = m_parameters;
+    m_deferred = true;
+    m_settingsAtOpen.reset();
+    m_buffer.clear();
+    m_modified = false;
+    setState(DatasetState::Browse);
+    // Views that were showing nothing ask again (and so read the rows).
+    if (emitting())
+        emit reset();
+}
+
+void Dataset::readRows()
+{
+    // Cleared first: what follows reads the dataset as an open one.
+    m_deferred = false;
+    runSelect(m_deferredParameters);
+    m_lastMasterRow = m_master ? m_master->recNo() : -2;
+    m_lastLinkValues = masterLinkValues();
+    calculateAll();
+    if (m_settingsAtOpen) {
+        // An open dataset stood on the first row as it ordered them at the
+        // open, and kept that row through each order and filter since.
+        ViewSettings now = viewSettings();
+        applyViewSettings(std::move(*m_settingsAtOpen));
+        m_settingsAtOpen.reset();
+        rebuildView(-1);
+        const int first = m_position >= 0 ? m_view[m_position] : -1;
+        applyViewSettings(std::move(now));
+        rebuildView(first);
+    } else {
+        rebuildView(-1);
+    }
+    // Nothing is announced: to every caller the rows were there since the open.
+    notifyDetails(true);
+}
+
+void Dataset::fetchDeferredRows()
+{
+    if (!m_deferred)
+        return;
+    try {
+        readRows();
+    } catch (...) {
+        close();
+        throw;
+    }
+}
+
+void Dataset::readDeferredRowsReportingErrors() const
+{
+    auto *self = const_cast<Dataset *>(this);
+    try {
+        self->readRows();
+    } catch (const Error &error) {
+        // The reader sees no rows now; the dataset closes, and says why, once
+        // control is back in the event loop rather than inside a view's paint.
+        QTimer::singleShot(0, self, [self, message = error.message()] {
+            self->close();
+            showStandardError(message);
+        });
+    }
+}
+
+void Dataset::applyViewSettings(ViewSettings settings)
+{
+    m_sortText = std::move(settings.sort);
+    m_filter = std::move(settings.filter);
+    m_filtered = settings.filtered;
+    m_rowFilter = std::move(settings.rowFilter);
+}
+
+void Dataset::noteViewChange()
+{
+    if (m_deferred && !m_settingsAtOpen)
+        m_settingsAtOpen = viewSettings();
+}
+
+bool Dataset::knowsColumnBeforeReading(const QString &name) const
+{
+    if (m_table && m_table->column(name))
+        return true;
+    for (const DatasetColumn &c : m_calculated) {
+        if (c.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
 void Dataset::close()
 {
+    m_deferred = false;
+    m_settingsAtOpen.reset();
     if (!isActive())
         return;
     // A closed dataset gives its rows' memory back.
@@ -488,6 +588,10 @@ void Dataset::requery()
 {
     if (!isActive()) {
         open();
+        return;
+    }
+    if (m_deferred) {
+        m_deferredParameters = m_parameters;
         return;
     }
     if (m_memory) {
@@ -553,6 +657,7 @@ void Dataset::loadRecords(const QList<DatasetColumn> &columns, const QList<QVari
 
 int Dataset::columnIndex(const QString &name) const
 {
+    readDeferredRows();
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_columns.at(i).name.compare(name, Qt::CaseInsensitive) == 0)
             return i;
@@ -562,6 +667,7 @@ int Dataset::columnIndex(const QString &name) const
 
 QStringList Dataset::columnNames() const
 {
+    readDeferredRows();
     QStringList names;
     for (const DatasetColumn &c : m_columns)
         names << c.name;
@@ -578,11 +684,13 @@ int Dataset::requireColumn(const QString &name) const
 
 Field Dataset::fieldByName(const QString &name)
 {
+    fetchDeferredRows();
     return Field(this, requireColumn(name));
 }
 
 const QVariant *Dataset::currentValues() const
 {
+    readDeferredRows();
     if (m_calcTarget)
         return m_calcTarget;
     if (isEditing())
@@ -626,6 +734,7 @@ void Dataset::setCurrentValue(int column, const QVariant &value)
 
 QVariant Dataset::valueAt(int position, int column) const
 {
+    readDeferredRows();
     if (position < 0 || position >= int(m_view.size()) || column < 0 || column >= columnCount())
         return QVariant();
     if (position == m_position && isEditing())
@@ -644,6 +753,7 @@ void Dataset::scrollTo(int position, bool fireEvenIfSame)
 {
     if (!isActive())
         throw Error(QStringLiteral("数据集“%1”未打开。").arg(objectName()));
+    fetchDeferredRows();
     checkBrowseMode();
     if (m_view.empty())
         position = -1;
@@ -664,6 +774,7 @@ void Dataset::scrollTo(int position, bool fireEvenIfSame)
 
 void Dataset::first()
 {
+    fetchDeferredRows();
     scrollTo(0, true);
     m_bof = true;
     m_eof = m_view.empty();
@@ -671,6 +782,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    fetchDeferredRows();
     scrollTo(int(m_view.size()) - 1, true);
     m_eof = true;
     m_bof = m_view.empty();
@@ -678,6 +790,7 @@ void Dataset::last()
 
 void Dataset::next()
 {
+    fetchDeferredRows();
     checkBrowseMode();
     if (m_position >= int(m_view.size()) - 1) {
         m_eof = true;
@@ -690,6 +803,7 @@ void Dataset::next()
 
 void Dataset::prior()
 {
+    fetchDeferredRows();
     checkBrowseMode();
     if (m_position <= 0) {
         m_bof = true;
@@ -708,6 +822,7 @@ void Dataset::moveTo(int position)
 
 bool Dataset::locate(const QString &column, const QVariant &value)
 {
+    fetchDeferredRows();
     const int c = requireColumn(column);
     QVariant wanted;
     try {
@@ -751,6 +866,7 @@ void Dataset::edit()
 {
     if (isEditing())
         return;
+    fetchDeferredRows();
     // Editing needs a row: typing into a control over an empty list must not
     // make a record under whatever the master row happens to be.
     if (m_view.empty())
@@ -769,6 +885,7 @@ void Dataset::edit()
 void Dataset::append()
 {
     requireTable("增加记录");
+    fetchDeferredRows();
     checkBrowseMode();
     if (beforeScroll)
         beforeScroll(*this);
@@ -937,7 +1054,8 @@ void Dataset::notifyDetails(bool force)
 
 void Dataset::masterChanged(bool force)
 {
-    if (!isActive() || m_memory)
+    // Rows not read yet follow the master when they are read.
+    if (!isActive() || m_memory || m_deferred)
         return;
     const int masterRow = m_master && m_master->recNo() >= 0 ? m_master->m_view[m_master->recNo()] : -1;
     const QVariantList linkValues = masterLinkValues();
@@ -982,12 +1100,22 @@ QList<std::pair<int, bool>> Dataset::sortColumns(const QString &sort) const
 
 void Dataset::setSort(const QString &sort)
 {
-    if (isActive()) {
+    if (m_deferred) {
+        // Refused as an open dataset would refuse it, without reading the rows.
+        for (const SortTerm &term : parseSortText(sort)) {
+            if (!knowsColumnBeforeReading(term.field)) {
+                fetchDeferredRows();
+                break;
+            }
+        }
+    }
+    if (isFetched()) {
         sortColumns(sort); // refuse an unknown column before anything changes
         checkBrowseMode();
     }
+    noteViewChange();
     m_sortText = sort;
-    if (!isActive())
+    if (!isFetched())
         return;
     const int current = m_position >= 0 ? m_view[m_position] : -1;
     rebuildView(current);
@@ -999,8 +1127,9 @@ void Dataset::setSort(const QString &sort)
 
 void Dataset::setFilter(const QList<FilterCondition> &conditions)
 {
+    noteViewChange();
     m_filter = conditions;
-    if (m_filtered && isActive())
+    if (m_filtered && isFetched())
         applyOrderAndFilter();
 }
 
@@ -1008,8 +1137,9 @@ void Dataset::setFiltered(bool filtered)
 {
     if (m_filtered == filtered)
         return;
+    noteViewChange();
     m_filtered = filtered;
-    if (isActive())
+    if (isFetched())
         applyOrderAndFilter();
 }
 
@@ -1017,8 +1147,9 @@ void Dataset::setRowFilter(RowPredicate predicate)
 {
     if (!m_rowFilter && !predicate)
         return;
+    noteViewChange();
     m_rowFilter = std::move(predicate);
-    if (isActive())
+    if (isFetched())
         applyOrderAndFilter();
 }
 

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace data {
@@ -119,15 +120,26 @@ public:
 
     // --- life ---------------------------------------------------------------
     void open();
+    // Opens the dataset for every caller (its state, statement, parameters,
+    // order and filter are those of an open dataset) but reads the rows only
+    // at their first use: a row, a column, the record count, a move or a
+    // locate. What is read then is the database of that moment, through the
+    // parameters as they were at this call (or at the last requery).
+    void openDeferred();
     void close();
     bool isActive() const { return m_state != DatasetState::Inactive; }
-    // Runs the statement again (keeping parameters, sort and filter) and stands on the first row.
+    // Open and its rows read (an open dataset whose rows still wait is not).
+    bool isFetched() const { return isActive() && !m_deferred; }
+    // Runs the statement again (keeping parameters, sort and filter) and stands
+    // on the first row. Rows not read yet stay unread: their first use reads
+    // them with the parameters of now.
     void requery();
     // Reads the row whose `keyColumn` equals `key` again, through this
     // dataset's own statement, and puts it in place: changed, added (it now
     // belongs to the rows read) or removed (it no longer does). The current
     // row, the order and the filter stay. For one row written elsewhere, in
     // place of a requery of every row. True when the row is among the rows.
+    // Rows not read yet are left so (they are read fresh), and it is false.
     bool refreshRecord(const QString &keyColumn, const QVariant &key);
     // Runs the statement as a command (anything but a SELECT); returns the rows affected.
     int execSQL();
@@ -135,8 +147,16 @@ public:
     void loadRecords(const QList<DatasetColumn> &columns, const QList<QVariantList> &rows);
 
     // --- columns ------------------------------------------------------------
-    int columnCount() const { return int(m_columns.size()); }
-    const DatasetColumn &column(int index) const { return m_columns.at(index); }
+    int columnCount() const
+    {
+        readDeferredRows();
+        return int(m_columns.size());
+    }
+    const DatasetColumn &column(int index) const
+    {
+        readDeferredRows();
+        return m_columns.at(index);
+    }
     int columnIndex(const QString &name) const; // -1 when absent, any letter case
     QStringList columnNames() const;
     // Throws data::Error when the dataset has no such column.
@@ -144,12 +164,28 @@ public:
     Field field(int column) { return Field(this, column); }
 
     // --- rows and the cursor --------------------------------------------------
-    int recordCount() const { return int(m_view.size()); }
-    bool isEmpty() const { return m_view.empty(); }
+    int recordCount() const
+    {
+        readDeferredRows();
+        return int(m_view.size());
+    }
+    bool isEmpty() const { return recordCount() == 0; }
     // Position of the current row among the rows shown, -1 when there is none.
-    int recNo() const { return m_position; }
-    bool bof() const { return m_bof; }
-    bool eof() const { return m_eof; }
+    int recNo() const
+    {
+        readDeferredRows();
+        return m_position;
+    }
+    bool bof() const
+    {
+        readDeferredRows();
+        return m_bof;
+    }
+    bool eof() const
+    {
+        readDeferredRows();
+        return m_eof;
+    }
     void first();
     void next();
     void prior();
@@ -242,10 +278,24 @@ private:
     QVariant currentValue(int column) const;
     void setCurrentValue(int column, const QVariant &value);
 
-    Statement selectStatement() const;
+    Statement selectStatement(const QHash<QString, QVariant> &parameters) const;
+    Statement selectStatement() const { return selectStatement(m_parameters); }
+    // The rows of a deferred open, read now. fetchDeferredRows() throws the
+    // error (the dataset then is closed); readDeferredRows() serves readers
+    // that cannot take one (a view counting rows) and reports it later.
+    void fetchDeferredRows();
+    void readDeferredRows() const
+    {
+        if (m_deferred)
+            readDeferredRowsReportingErrors();
+    }
+    void readDeferredRowsReportingErrors() const;
+    void readRows();
+    bool knowsColumnBeforeReading(const QString &name) const;
     void fetch(QSqlQuery &query);
     void setColumnsFrom(const QSqlRecord &record);
-    void runSelect();
+    void runSelect(const QHash<QString, QVariant> &parameters);
+    void runSelect() { runSelect(m_parameters); }
     void rebuildView(int keepStorageRow);
     bool rowBefore(int a, int b, const QList<std::pair<int, bool>> &order) const;
     int storageRowOf(int column, const QVariant &value) const; // -1 when no stored row holds it
@@ -278,6 +328,21 @@ private:
     QString m_tableName; // set by setTableName or derived from the statement
     const Table *m_table = nullptr;
     QHash<QString, QVariant> m_parameters; // names without the colon, upper case
+    QHash<QString, QVariant> m_deferredParameters; // those of a deferred open
+    bool m_deferred = false; // open, its rows not read yet
+    // The order and filter of a deferred open, when they changed before the
+    // rows were read: the current row is the one an open dataset would keep.
+    struct ViewSettings
+    {
+        QString sort;
+        QList<FilterCondition> filter;
+        bool filtered = false;
+        RowPredicate rowFilter;
+    };
+    std::optional<ViewSettings> m_settingsAtOpen;
+    ViewSettings viewSettings() const { return {m_sortText, m_filter, m_filtered, m_rowFilter}; }
+    void applyViewSettings(ViewSettings settings);
+    void noteViewChange();
     QStringList m_parameterOrder;
 
     QPointer<Dataset> m_master;

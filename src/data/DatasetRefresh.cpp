@@ -36,7 +36,7 @@ void Dataset::placeInView(int storageRow)
 
 bool Dataset::refreshRecord(const QString &keyColumn, const QVariant &key)
 {
-    if (!isActive() || m_memory)
+    if (!isActive() || m_memory || m_deferred)
         return false;
     checkBrowseMode();
     const int keyIndex = requireColumn(keyColumn);

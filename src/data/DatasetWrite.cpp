@@ -129,6 +129,8 @@ void Dataset::storeReturnedRow(QSqlQuery &query, int storageRow)
 
 void Dataset::deleteRow()
 {
+    if (isActive())
+        fetchDeferredRows();
     if (!isActive() || m_view.empty())
         throw Error(QStringLiteral("不能在空数据集上执行删除操作。"));
     if (m_state == DatasetState::Insert) {
