@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QFileInfo>
 
+#include <utility>
+
 using namespace data;
 
 TDM1 *DM1 = nullptr;
@@ -35,7 +37,9 @@ TDM1::TDM1(DataModuleHost *host, const QString &workingDirectory, QObject *paren
 
 TDM1::~TDM1()
 {
-    // Datasets first, so that none outlives the connection it reads through.
+    // Datasets first, so that none outlives the connection it reads through;
+    // the connection's last close then has no datasets to look at.
+    disconnect(ADOConnection1, nullptr, this, nullptr);
     const QList<Dataset *> datasets = findChildren<Dataset *>(Qt::FindDirectChildrenOnly);
     qDeleteAll(datasets);
     delete ADOConnection1;
@@ -48,6 +52,14 @@ void TDM1::createComponents()
     ADOConnection1 = new Connection(this);
     ADOConnection1->setObjectName(QStringLiteral("ADOConnection1"));
     ADOConnection1->setWorkingDirectory(m_workingDirectory);
+    // Connected before any dataset's own handler, which closes it.
+    connect(ADOConnection1, &Connection::aboutToClose, this, [this] {
+        m_readBeforeClose.clear();
+        for (Dataset *d : deferredDatasets()) {
+            if (d->isFetched())
+                m_readBeforeClose << d;
+        }
+    });
 
     const auto dataset = [this](const char *name, const QString &sql) {
         auto *d = new Dataset(ADOConnection1, QString::fromLatin1(name), this);
@@ -152,27 +164,10 @@ void TDM1::createComponents()
 void TDM1::DataModuleCreate()
 {
     try {
-        ADOConnection1->close();
         AreaList.clear();
-        ADOConnection1->setConnectionString(QStringLiteral("FILE NAME=") + QStringLiteral("Connect.udl"));
-        // A database without the program's tables says so by name, rather
-        // than by the driver's words about the first table a dataset reads.
-        QStringList tables;
-        for (const Table &table : Schema::tables())
-            tables << table.name;
-        ADOConnection1->requireTables(tables);
-
-        for (Dataset *d : sharedDatasets())
-            d->open();
-
-        ADODataSet1->setSort(QStringLiteral("ID ASC"));
-        LogData->setSort(QStringLiteral("Degree ASC"));
-
+        openDatabase();
         if (ADOConnection1->provider().contains(QLatin1String("SQLite")) && m_host)
             m_host->useFileDatabaseCommands();
-
-        loadTransformCache();
-        LoadSortData();
         if (m_host)
             m_host->ShowCalendar();
     } catch (const Abort &) {
@@ -190,6 +185,37 @@ QList<Dataset *> TDM1::sharedDatasets() const
     return {ADODataSet1, ADODataSet2, ADODataSet3, ADODataSet4, ADODataSet5, ADODataSet6,
             ADODataSet7, ADODataSet8, ADODataSet9, ADODataSet10, ADOTable1, LinkManList,
             SellList, ADODataSet11, LogData, ADOSort};
+}
+
+QList<Dataset *> TDM1::deferredDatasets() const
+{
+    return {ADODataSet9, ADODataSet10, LinkManList, SellList, LogData};
+}
+
+void TDM1::openDatabase()
+{
+    ADOConnection1->close();
+    const QList<Dataset *> readNow = std::exchange(m_readBeforeClose, {});
+    ADOConnection1->setConnectionString(QStringLiteral("FILE NAME=") + QStringLiteral("Connect.udl"));
+    // A database without the program's tables says so by name, rather
+    // than by the driver's words about the first table a dataset reads.
+    QStringList tables;
+    for (const Table &table : Schema::tables())
+        tables << table.name;
+    ADOConnection1->requireTables(tables);
+
+    const QList<Dataset *> deferred = deferredDatasets();
+    for (Dataset *d : sharedDatasets()) {
+        if (deferred.contains(d) && !readNow.contains(d))
+            d->openDeferred();
+        else
+            d->open();
+    }
+    ADODataSet1->setSort(QStringLiteral("ID ASC"));
+    LogData->setSort(QStringLiteral("Degree ASC"));
+
+    loadTransformCache();
+    LoadSortData();
 }
 
 DatabaseKind TDM1::databaseKind() const

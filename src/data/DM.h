@@ -82,6 +82,15 @@ public:
     // The shared datasets in the order they are opened (at creation and when
     // the database is opened again after a restore or a compaction).
     QList<data::Dataset *> sharedDatasets() const;
+    // The shared lists of every record (contacts, visits, appointments, sales,
+    // the login log): opened with the others, but their rows are read when a
+    // window, a search, a report or a go-to first uses them.
+    QList<data::Dataset *> deferredDatasets() const;
+    // Opens the database named by Connect.udl and the shared datasets; then
+    // the search captions and the category lists. A deferred list reads its
+    // rows at once only when it had read them before the connection last
+    // closed (a restore or a compaction reopens what was in use). Throws data::Error.
+    void openDatabase();
 
     bool isFileDatabase() const { return ADOConnection1->isFileDatabase(); }
     data::DatabaseKind databaseKind() const;
@@ -112,6 +121,7 @@ private:
 
     DataModuleHost *m_host;
     QString m_workingDirectory;
+    QList<data::Dataset *> m_readBeforeClose;
 };
 
 // The one instance, while it exists.

@@ -25,21 +25,8 @@ TCompressDataForm *CompressDataForm = nullptr;
 bool Opendata()
 {
     try {
-        data::Connection *connection = DM1->ADOConnection1;
-        connection->close();
-        connection->setConnectionString(QStringLiteral("FILE NAME=") +
-                                        QStringLiteral("Connect.udl"));
-        QStringList tables;
-        for (const data::Table &table : data::Schema::tables())
-            tables << table.name;
-        connection->requireTables(tables);
-        for (data::Dataset *dataset : DM1->sharedDatasets())
-            dataset->open();
-        DM1->ADODataSet1->setSort(QStringLiteral("ID ASC"));
-        DM1->LogData->setSort(QStringLiteral("Degree ASC"));
         // What the start read from the database, read again from the one now in place.
-        DM1->loadTransformCache();
-        DM1->LoadSortData();
+        DM1->openDatabase();
         if (MainWindowServices *main = MainWindowServices::instance())
             main->ShowCalendar();
         return true;
