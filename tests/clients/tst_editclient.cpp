@@ -124,6 +124,9 @@ private slots:
     // Changed and changed back is no rename: the related datasets are not even read again.
     void changedAndBackIsNoRename()
     {
+        // The contact list reads its rows at its first use: read them now, so
+        // that a second read would show the other workstation's contact.
+        QCOMPARE(DM1->LinkManList->recordCount(), 3);
         auto other = m_app->db().connect();
         edit([&](TEditClientForm *editor) {
             editor->coName->setValue(kRenamed);
