@@ -7,7 +7,7 @@
 #include "ClientList.h"
 #include "DM.h"
 #include "DataGrid.h"
-#include "IniFile.h"
+#include "ProgramFolder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -7,8 +7,8 @@
 
 #include "DM.h"
 #include "DataGrid.h"
-#include "IniFile.h"
 #include "LinkManlist.h"
+#include "ProgramFolder.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -6,8 +6,8 @@
 //   QT_QPA_PLATFORM=offscreen bench_reports [--db DIR] [--clients N]
 
 #include "DM.h"
-#include "IniFile.h"
 #include "PreparedReport.h"
+#include "ProgramFolder.h"
 #include "ReportData.h"
 #include "ReportExport.h"
 

@@ -10,8 +10,8 @@
 
 #include "DM.h"
 #include "DatabaseSetup.h"
-#include "IniFile.h"
 #include "ProductRules.h"
+#include "ProgramFolder.h"
 #include "SalesChart.h"
 #include "SalesFigures.h"
 #include "SalesTotals.h"

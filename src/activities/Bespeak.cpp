@@ -7,6 +7,7 @@
 #include "Guard.h"
 #include "ICalendar.h"
 #include "IniFile.h"
+#include "ProgramFolder.h"
 #include "Prompt.h"
 
 #include <QButtonGroup>
@@ -117,7 +118,7 @@ void TBespeakForm::ChangeBespeak(int index)
         return;
     data::Dataset *appointments = list();
     try {
-        const IniFile ini(ProgramFolder::filePath(QStringLiteral("CRM.ini")));
+        const IniFile ini(ProgramFolder::settingsFile());
         const PeriodStatement statement =
             periodStatement(index, currentDate(), ini.readInteger(QStringLiteral("SetWeek"), QStringLiteral("Set"), 0),
                             ini.readInteger(QStringLiteral("TermSet"), QStringLiteral("Set"), 7));

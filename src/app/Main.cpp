@@ -15,6 +15,7 @@
 #include "MainStatusBar.h"
 #include "Modal.h"
 #include "NavigationBar.h"
+#include "ProgramFolder.h"
 #include "Prompt.h"
 #include "Reminder.h"
 #include "ReportPreview.h"
@@ -49,7 +50,6 @@ TMainForm *MainForm = nullptr;
 
 namespace {
 
-const QString kIniFile = QStringLiteral("CRM.ini");
 const QString kSupportAddress = QStringLiteral("support@lumora-crm.example");
 
 } // namespace
@@ -100,7 +100,7 @@ TMainForm::~TMainForm()
 
 void TMainForm::FormCreate()
 {
-    m_ini = std::make_unique<IniFile>(ProgramFolder::filePath(kIniFile));
+    m_ini = std::make_unique<IniFile>(ProgramFolder::settingsFile());
     m_maxSetting = m_ini->readInteger(QStringLiteral("MaxWindow"), QStringLiteral("Max"), -1);
     const int left = m_ini->readInteger(QStringLiteral("WindowsState"), QStringLiteral("Left"), 0);
     const int top = m_ini->readInteger(QStringLiteral("WindowsState"), QStringLiteral("Top"), 0);

@@ -2,6 +2,7 @@
 
 #include "Guard.h"
 #include "IniFile.h"
+#include "ProgramFolder.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
@@ -57,7 +58,7 @@ TOptionForm::TOptionForm(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
     , Mode(new QComboBox(this))
-    , m_ini(std::make_unique<IniFile>(ProgramFolder::filePath(QStringLiteral("CRM.ini"))))
+    , m_ini(std::make_unique<IniFile>(ProgramFolder::settingsFile()))
     , m_pages(new QTabWidget(this))
     , m_compression(new QButtonGroup(this))
     , m_weekStart(new QButtonGroup(this))

@@ -1,3 +1,4 @@
+#include "ProgramFolder.h"
 #include "Reminder.h"
 
 #include "Appointments.h"
@@ -50,7 +51,7 @@ bool Reminder::remindersShown() const
 {
     if (m_options)
         return m_options->reminderChoice() == 0;
-    return IniFile(ProgramFolder::filePath(QStringLiteral("CRM.ini")))
+    return IniFile(ProgramFolder::settingsFile())
                .readInteger(QStringLiteral("Information"), QStringLiteral("Set"), 0)
         == 0;
 }

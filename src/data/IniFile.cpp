@@ -2,34 +2,8 @@
 
 #include "Error.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-
-namespace {
-
-QString &overriddenFolder()
-{
-    static QString folder;
-    return folder;
-}
-
-} // namespace
-
-QString ProgramFolder::path()
-{
-    return overriddenFolder().isEmpty() ? QCoreApplication::applicationDirPath() : overriddenFolder();
-}
-
-QString ProgramFolder::filePath(const QString &name)
-{
-    return QDir(path()).filePath(name);
-}
-
-void ProgramFolder::setPath(const QString &folder)
-{
-    overriddenFolder() = folder;
-}
 
 IniFile::IniFile(const QString &path)
     : m_path(path)

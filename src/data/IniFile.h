@@ -5,16 +5,6 @@
 
 #include <memory>
 
-// The program's folder: the folder of the executable, where CRM.ini lies.
-// Tests point it elsewhere, so that they never touch the real file.
-class ProgramFolder
-{
-public:
-    static QString path();
-    static QString filePath(const QString &name);
-    static void setPath(const QString &folder); // empty: the executable's folder again
-};
-
 // An INI file read and written through at every access, so that two objects
 // on the same file see each other's writes. The settings are integers; the
 // program's own memory (the last folder of a file dialog) is text.

@@ -1,7 +1,7 @@
 #include "BackupFiles.h"
 
 #include "Error.h"
-#include "IniFile.h"
+#include "ProgramFolder.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +11,7 @@ namespace maintenance {
 
 QString backupFolder()
 {
-    return ProgramFolder::filePath(QStringLiteral("BackUp"));
+    return ProgramFolder::backupFolder();
 }
 
 void ensureBackupFolder(const QString &folder)

@@ -14,7 +14,7 @@ enum class BackupKind { Archive = 0, Plain = 1 };
 inline const QString plainSuffix = QStringLiteral(".Zbk");
 inline const QString archiveSuffix = QStringLiteral(".Jbk");
 
-// "BackUp" in the program's folder.
+// "BackUp" where this installation keeps it (see ProgramFolder).
 QString backupFolder();
 // Creates the folder when it is missing; throws data::Error naming it when it
 // cannot be made or is not a folder one can write into.

@@ -1,6 +1,7 @@
 #include "FileChooser.h"
 
 #include "IniFile.h"
+#include "ProgramFolder.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -35,7 +36,7 @@ FileChooser *installedChooser = nullptr;
 QString startFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString last = IniFile(ProgramFolder::filePath(QStringLiteral("CRM.ini")))
+    const QString last = IniFile(ProgramFolder::settingsFile())
                              .readString(QStringLiteral("Folders"), QStringLiteral("Last"), QString());
     return !last.isEmpty() && QFileInfo(last).isDir() ? last : documents;
 }
@@ -44,7 +45,7 @@ QString remembered(const QString &chosen)
 {
     if (!chosen.isEmpty()) {
         try {
-            IniFile(ProgramFolder::filePath(QStringLiteral("CRM.ini")))
+            IniFile(ProgramFolder::settingsFile())
                 .writeString(QStringLiteral("Folders"), QStringLiteral("Last"), QFileInfo(chosen).absolutePath());
         } catch (const std::exception &) {
             // A folder not remembered costs the user a click next time, nothing more.

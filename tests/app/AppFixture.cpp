@@ -1,9 +1,9 @@
 #include "AppFixture.h"
 
 #include "ChangePassword.h"
-#include "IniFile.h"
 #include "Load.h"
 #include "LoginSession.h"
+#include "ProgramFolder.h"
 
 #include <QComboBox>
 #include <QDir>
