@@ -52,7 +52,18 @@ QString description()
         "升级不建表、不删表，也不写数据连接文件。\n"
         "\n"
         "退出码：0 完成；1 失败，未作改动；2 参数有误；\n"
-        "3 有重名的公司名称或重复的产品代码、产品名称，未升级（逐个列在标准错误上）。");
+        "3 有重名的公司名称或重复的产品代码、产品名称，未升级（逐个列在标准错误上）。\n"
+        "\n"
+        "Creates the database of Lumora CRM (an SQLite file or a PostgreSQL database):\n"
+        "all tables, the search-field table and the first user (the administrator, with\n"
+        "every right), optionally demonstration data, and the data-link file the program\n"
+        "reads. Without --force nothing that exists is replaced; a failure half way\n"
+        "undoes the whole run. The first user's password comes from\n"
+        "--admin-password-stdin, --admin-password or LUMORA_ADMIN_PASSWORD, else it is\n"
+        "empty; keep a PostgreSQL password in ~/.pgpass. --upgrade brings an existing\n"
+        "database up to date (unique company names, product codes and product names).\n"
+        "Exit codes: 0 done; 1 failed, nothing changed; 2 wrong arguments; 3 duplicate\n"
+        "names held up the upgrade (listed on standard error).");
 }
 
 // One line of standard input; on a terminal it is asked for and not echoed.
@@ -96,36 +107,52 @@ CommandLine parseCommandLine(const QStringList &arguments)
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     parser.addOptions({
-        {"sqlite", QStringLiteral("在 <文件> 创建 SQLite 数据库。"), QStringLiteral("文件")},
+        {"sqlite", QStringLiteral("在 <文件> 创建 SQLite 数据库。\n"
+            "Create an SQLite database in <文件> (file)."), QStringLiteral("文件")},
         {"postgres",
          QStringLiteral("在 PostgreSQL 数据库中建表；<连接参数> 为 libpq 格式，如 "
                         "\"host=127.0.0.1 port=5432 dbname=CRMS user=crm\"。其中的 password= "
                         "会以明文写入数据连接文件（该文件随即设为仅所有者可读写）；"
-                        "密码最好放在 ~/.pgpass 中。"),
+                        "密码最好放在 ~/.pgpass 中。\n"
+            "Create the tables in a PostgreSQL database; libpq parameters. A password= in them is written in "
+            "clear into the data-link file (then readable by its owner only); better keep it in ~/.pgpass."),
          QStringLiteral("连接参数")},
-        {"udl", QStringLiteral("要写的数据连接文件（默认：当前文件夹下的 Connect.udl）。"),
+        {"udl", QStringLiteral("要写的数据连接文件（默认：当前文件夹下的 Connect.udl）。\n"
+            "The data-link file to write (default: Connect.udl in the current folder)."),
          QStringLiteral("路径")},
-        {"admin", QStringLiteral("第一个用户的用户名（默认：admin）。"), QStringLiteral("用户名")},
+        {"admin", QStringLiteral("第一个用户的用户名（默认：admin）。\n"
+            "The first user's name (default: admin)."), QStringLiteral("用户名")},
         {"admin-password",
          QStringLiteral("第一个用户的密码（默认：空）。其他用户能在进程列表中看到它，"
-                        "请优先使用 --admin-password-stdin 或环境变量 LUMORA_ADMIN_PASSWORD。"),
+                        "请优先使用 --admin-password-stdin 或环境变量 LUMORA_ADMIN_PASSWORD。\n"
+            "The first user's password (default: empty); other local users can see it, prefer "
+            "--admin-password-stdin or LUMORA_ADMIN_PASSWORD."),
          QStringLiteral("密码")},
         {"admin-password-stdin",
-         QStringLiteral("从标准输入读一行作为第一个用户的密码（在终端上输入时不回显）。")},
-        {"demo", QStringLiteral("填入 <n> 个演示客户及其联系人、往来记录、预约和订单。"),
+         QStringLiteral("从标准输入读一行作为第一个用户的密码（在终端上输入时不回显）。\n"
+            "Read the first user's password from a line of standard input (not echoed on a terminal).")},
+        {"demo", QStringLiteral("填入 <n> 个演示客户及其联系人、往来记录、预约和订单。\n"
+            "Add <n> demonstration clients with their contacts, visits, appointments and orders."),
          QStringLiteral("n")},
         {"contacts",
          QStringLiteral(
-             "演示联系人的总数 <m>（n ≤ m ≤ 4n），平均分给各客户；默认每个客户 1 到 4 个。"),
+             "演示联系人的总数 <m>（n ≤ m ≤ 4n），平均分给各客户；默认每个客户 1 到 4 个。\n"
+            "The number <m> of demonstration contacts (n ≤ m ≤ 4n), shared evenly; default 1 to 4 per "
+            "client."),
          QStringLiteral("m")},
-        {"seed", QStringLiteral("演示数据的随机种子（默认：1）；同一种子得到同样的数据。"),
+        {"seed", QStringLiteral("演示数据的随机种子（默认：1）；同一种子得到同样的数据。\n"
+            "The random seed of the demonstration data (default: 1); one seed, the same data."),
          QStringLiteral("s")},
-        {"today", QStringLiteral("演示数据以这一天为“今天”（yyyy-MM-dd，默认：今天）。"),
+        {"today", QStringLiteral("演示数据以这一天为“今天”（yyyy-MM-dd，默认：今天）。\n"
+            "The day the demonstration data takes for today (yyyy-MM-dd, default: today)."),
          QStringLiteral("日期")},
-        {"force", QStringLiteral("替换已有的数据库文件、数据表和数据连接文件。")},
+        {"force", QStringLiteral("替换已有的数据库文件、数据表和数据连接文件。\n"
+            "Replace an existing database file, tables and data-link file.")},
         {"upgrade",
          QStringLiteral("不建库，把 --sqlite 或 --postgres 指定的已有数据库升级到当前版本"
-                        "（公司名称、产品代码和产品名称的唯一索引）；不写数据连接文件，不能与 --udl 同用。")},
+                        "（公司名称、产品代码和产品名称的唯一索引）；不写数据连接文件，不能与 --udl 同用。\n"
+            "Do not create: bring the existing database of --sqlite or --postgres up to date (unique company "
+            "names, product codes and product names); writes no data-link file, not with --udl.")},
     });
 
     if (!parser.parse(arguments))

@@ -8,6 +8,7 @@
 #include "Clock.h"
 #include "DM.h"
 #include "Guard.h"
+#include "HelpDocument.h"
 #include "IniFile.h"
 #include "Load.h"
 #include "LoginSession.h"
@@ -535,7 +536,7 @@ void TMainForm::toggleNavigation()
 
 void TMainForm::openHelp()
 {
-    if (!shellOpen(QDir::current().filePath(QStringLiteral("Help.pdf"))))
+    if (!shellOpen(helpDocument()))
         showMessage(QStringLiteral("错误"),
                     QStringLiteral("无法打开帮助文档，请检查Adobe Reader 6.0 或更高版本是否安装"),
                     MessageIcon::Warning);

@@ -122,6 +122,9 @@ private slots:
                                    "--admin-password-stdin", "LUMORA_ADMIN_PASSWORD", "~/.pgpass",
                                    "--demo", "--contacts", "--seed", "--force", "--upgrade"})
             QVERIFY2(run.output.contains(QLatin1String(option)), option);
+        // In Chinese and, for an administrator who reads none, in English.
+        QVERIFY(run.output.contains(u"创建 Lumora 客户关系管理系统的数据库"_s));
+        QVERIFY(run.output.contains(u"Creates the database of Lumora CRM"_s));
         QCOMPARE(leftBehind(), QStringList());
     }
 };
