@@ -12,6 +12,7 @@ packages=(
   fonts-noto-cjk fonts-arphic-uming
   sqlite3 libsqlite3-dev postgresql postgresql-client
   xvfb xauth poppler-utils
+  librsvg2-bin desktop-file-utils appstream file dpkg-dev lintian
 )
 
 missing=()
