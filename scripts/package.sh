@@ -23,7 +23,7 @@ echo "== $deb"
 dpkg-deb --field "$deb" Package Version Depends Recommends
 
 echo "== lintian"
-lintian --info "$deb" || true
+lintian --info --display-info --pedantic "$deb" || true
 lintian "$deb" >/dev/null 2>&1 || { echo "lintian reports errors" >&2; exit 1; }
 
 echo "== apt-get install --simulate"
@@ -34,7 +34,7 @@ root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 # The scratch root holds no libraries: the dependencies are the host's.
-dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless -i "$deb" >/dev/null
+dpkg --root="$root" --force-not-root --force-depends --force-script-chrootless -i "$deb" >/dev/null 2>&1
 dpkg --root="$root" -L lumora-crm | grep -E 'bin/|Help.pdf|\.desktop|metainfo|256x256'
 "$root/usr/bin/lumora-crm" --version
 "$root/usr/bin/lumora-crm" --paths
