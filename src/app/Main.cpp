@@ -148,7 +148,7 @@ void TMainForm::buildNavigation()
         for (QAction *c : commands)
             g->addCommand(c);
     };
-    group(QStringLiteral("客户资料"), {Actions->ClientList, Actions->LinkManList});
+    group(QStringLiteral("客户资料"), {Actions->ClientList, Actions->LinkManList, Actions->ImportClients});
     group(QStringLiteral("行动管理"), {Actions->Bespeak, Actions->Visit});
     group(QStringLiteral("产品管理"), {Actions->Reserve, Actions->SellList, Actions->SalesChart});
     group(QStringLiteral("用户管理"), {Actions->PowerChange, Actions->ChangePassword});
@@ -453,6 +453,9 @@ void TMainForm::LoadPower()
     Actions->ChangePassword->setEnabled(rights(Right::ChangePassword));
     if (Actions->EXCEL1)
         Actions->EXCEL1->setEnabled(rights(Right::ExportData));
+    // Spreadsheets in and out go with one right: who may take the client
+    // list out may bring one in (and write its template).
+    Actions->ImportClients->setEnabled(rights(Right::ExportData));
     Actions->BackUpdata->setEnabled(rights(Right::BackupRestore));
     Actions->Option->setEnabled(rights(Right::BackupRestore));
     Actions->SystemLog->setEnabled(rights(Right::ViewLog));

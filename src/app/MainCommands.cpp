@@ -79,6 +79,8 @@ MainCommands::MainCommands(QObject *parent)
     search = command(this, "search", 0, QStringLiteral("查询"), QStringLiteral("查询数据库内容"), S::SP_FileDialogContentsView);
     SalesChart = command(this, "SalesChart", 0, QStringLiteral("销售统计"), QStringLiteral("按月份、产品和客户类型统计销售额"),
                          S::SP_FileDialogListView);
+    ImportClients = command(this, "ImportClients", 0, QStringLiteral("导入客户资料"),
+                            QStringLiteral("从Excel或CSV文件导入客户资料及其联系人"), S::SP_ArrowDown);
 
     // The tool bar's "密码" is the ChangePassword command under another caption.
     connect(passwordButton, &QAction::triggered, ChangePassword, &QAction::trigger);
@@ -115,6 +117,8 @@ void MainCommands::buildMenus(QMenuBar *bar)
     system->addAction(logOff);
     system->addSeparator();
     system->addAction(ChangePassword);
+    system->addSeparator();
+    system->addAction(ImportClients);
     system->addSeparator();
     system->addAction(FileExit1);
 

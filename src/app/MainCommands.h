@@ -34,6 +34,7 @@ public:
     QAction *refresh;        // "刷新"
     QAction *search;         // "查询"
     QAction *SalesChart;     // "销售统计": the sales charts window
+    QAction *ImportClients;  // "导入客户资料": clients and contacts from a spreadsheet
 
     QMenu *EXCEL1 = nullptr; // "导出数据至Excel..."
 

@@ -15,12 +15,14 @@
 #include "EditPower.h"
 #include "Fonts.h"
 #include "Guard.h"
+#include "ImportClientsForm.h"
 #include "LinkManlist.h"
 #include "Load.h"
 #include "Log.h"
 #include "MainCommands.h"
 #include "MaintenanceWindows.h"
 #include "Main.h"
+#include "Modal.h"
 #include "Option.h"
 #include "PowerSet.h"
 #include "Prompt.h"
@@ -172,6 +174,13 @@ void Startup::createAll(bool showSplash)
         guarded([window] {
             window->ShowChildForm(&TSalesChartForm::staticMetaObject,
                                   [](QWidget *) -> QWidget * { return new TSalesChartForm; });
+        });
+    });
+    // A fresh import window each time: a new file, a new mapping, no old problems.
+    QObject::connect(main->Actions->ImportClients, &QAction::triggered, main.get(), [window = main.get()] {
+        guarded([window] {
+            TImportClientsForm form(window);
+            showModal(&form);
         });
     });
     editArea = std::make_unique<TEditAreaForm>(main.get());

@@ -52,3 +52,20 @@ void installRegionRename()
             .finish();
     };
 }
+
+void fileRegionArea(data::Connection &connection, const QString &region, const QString &area)
+{
+    if (area.isEmpty()) {
+        connection
+            .exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (:region)")
+                      .arg(data::Dialect::quote(kRegions), data::Dialect::quote(kRegion)),
+                  {{QStringLiteral("region"), region}})
+            .finish();
+        return;
+    }
+    connection
+        .exec(QStringLiteral("INSERT INTO %1 (%2, \"地区名称\") VALUES (:region, :area)")
+                  .arg(data::Dialect::quote(kAreas), data::Dialect::quote(kRegion)),
+              {{QStringLiteral("region"), region}, {QStringLiteral("area"), area}})
+        .finish();
+}

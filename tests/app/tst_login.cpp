@@ -341,7 +341,7 @@ private slots:
         main()->FormActivate();
         MainCommands *c = main()->Actions;
         for (QAction *governed : {c->PowerChange, c->ChangePassword, c->BackUpdata, c->Option, c->SystemLog,
-                                  c->LogReport, c->EXCEL1->menuAction()}) {
+                                  c->LogReport, c->EXCEL1->menuAction(), c->ImportClients}) {
             // A command hidden by the database kind is disabled as well.
             if (governed->isVisible())
                 QVERIFY2(governed->isEnabled() == granted, qPrintable(governed->text()));

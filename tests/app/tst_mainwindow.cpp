@@ -86,7 +86,7 @@ private slots:
         for (QAction *a : top)
             titles << a->text();
         QCOMPARE(titles, (QStringList{u"系统管理(&S)"_s, u"功能模块(&O)"_s, u"打印报表(&P)"_s, u"窗口(&W)"_s, u"帮助(&H)"_s}));
-        QCOMPARE(menuTexts(top.at(0)->menu()), (QStringList{u"注销用户"_s, u"-"_s, u"修改密码"_s, u"-"_s, u"退出"_s}));
+        QCOMPARE(menuTexts(top.at(0)->menu()), (QStringList{u"注销用户"_s, u"-"_s, u"修改密码"_s, u"-"_s, u"导入客户资料"_s, u"-"_s, u"退出"_s}));
         QCOMPARE(menuTexts(top.at(1)->menu()),
                  (QStringList{u"全部客户列表"_s, u"客户拜访记录"_s, u"客户预约记录"_s, u"联系人列表"_s, u"产品销售列表"_s, u"-"_s,
                               u"产品目录"_s, u"销售统计"_s, u"-"_s, u"权限管理"_s, u"修改密码"_s, u"-"_s, u"系统日志"_s, u"区域设置"_s, u"-"_s,
