@@ -2,9 +2,12 @@
 
 #include "Connection.h"
 #include "Dataset.h"
+#include "Error.h"
 #include "Schema.h"
 
+#include <QHash>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -58,28 +61,57 @@ QList<ContactCard> contactCardsOf(data::Dataset &contacts)
     return cards;
 }
 
-ContactImport importContactCards(data::Connection &connection, const QString &client, const QList<ContactCard> &cards)
+struct ContactFiler::Private
 {
-    ContactImport result;
-    data::Transaction transaction(connection);
-    QSet<QString> names;
-    QSqlQuery existing = connection.exec(QStringLiteral("SELECT \"LinkManID\" FROM \"LinkMan\" WHERE \"ClientName\" = :c"),
-                                         {{QStringLiteral("c"), client}});
-    while (existing.next())
-        names.insert(existing.value(0).toString());
-    existing.finish();
+    data::Connection &connection;
+    QSqlQuery insert;
+    QHash<QString, QSet<QString>> names; // of the clients read
+};
 
+ContactFiler::ContactFiler(data::Connection &connection)
+    : d(std::make_unique<Private>(Private{connection, QSqlQuery(connection.database()), {}}))
+{
     QStringList columns;
-    QStringList placeholders;
-    for (const TextMember &m : kTextMembers) {
+    for (const TextMember &m : kTextMembers)
         columns << data::Dialect::quote(QString::fromLatin1(m.column));
-        placeholders << QLatin1Char(':') + QString::fromLatin1(m.column);
-    }
     columns << QStringLiteral("\"Birthday\"") << QStringLiteral("\"MostlyLinkMan\"");
-    placeholders << QStringLiteral(":Birthday") << QStringLiteral(":MostlyLinkMan");
-    const QString insert = QStringLiteral("INSERT INTO \"LinkMan\" (%1) VALUES (%2)")
-                               .arg(columns.join(QLatin1String(", ")), placeholders.join(QLatin1String(", ")));
+    const QString placeholders = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", "));
+    if (!d->insert.prepare(QStringLiteral("INSERT INTO \"LinkMan\" (%1) VALUES (%2)")
+                               .arg(columns.join(QLatin1String(", ")), placeholders)))
+        throw data::Error(connection.errorMessage(d->insert.lastError()));
+}
 
+ContactFiler::~ContactFiler() = default;
+
+void ContactFiler::readNames(const QStringList &clients)
+{
+    // A few hundred values a statement keeps within every database's limit of parameters.
+    constexpr qsizetype chunk = 400;
+    for (qsizetype from = 0; from < clients.size(); from += chunk) {
+        const QStringList part = clients.mid(from, chunk);
+        data::NamedValues values;
+        QStringList placeholders;
+        for (qsizetype i = 0; i < part.size(); ++i) {
+            values.append({QStringLiteral("c%1").arg(i), part.at(i)});
+            placeholders << QStringLiteral(":c%1").arg(i);
+            d->names[part.at(i)];
+        }
+        QSqlQuery query = d->connection.exec(
+            QStringLiteral("SELECT \"ClientName\", \"LinkManID\" FROM \"LinkMan\" WHERE \"ClientName\" IN (%1)")
+                .arg(placeholders.join(QLatin1Char(','))),
+            values);
+        while (query.next())
+            d->names[query.value(0).toString()].insert(query.value(1).toString());
+    }
+}
+
+ContactImport ContactFiler::file(const QString &client, const QList<ContactCard> &cards)
+{
+    if (!d->names.contains(client))
+        readNames({client});
+    QSet<QString> &names = d->names[client];
+    const data::Dialect &dialect = d->connection.dialect();
+    ContactImport result;
     for (int i = 0; i < cards.size(); ++i) {
         ContactCard card = cards.at(i);
         card.organisation = client;
@@ -92,17 +124,25 @@ ContactImport importContactCards(data::Connection &connection, const QString &cl
             result.skipped << which + QStringLiteral("：") + problem + QStringLiteral("。");
             continue;
         }
-        data::NamedValues values;
+        int position = 0;
         for (const TextMember &m : kTextMembers) {
             const QString &text = card.*m.member;
-            values.append({QString::fromLatin1(m.column), text.isEmpty() ? QVariant() : QVariant(text)});
+            d->insert.bindValue(position++, text.isEmpty() ? QVariant() : dialect.toDatabase(text));
         }
-        values.append({QStringLiteral("Birthday"), card.birthday.isValid() ? QVariant(card.birthday) : QVariant()});
-        values.append({QStringLiteral("MostlyLinkMan"), card.mainContact});
-        connection.exec(insert, values).finish();
+        d->insert.bindValue(position++, card.birthday.isValid() ? dialect.toDatabase(card.birthday) : QVariant());
+        d->insert.bindValue(position, dialect.toDatabase(card.mainContact));
+        if (!d->insert.exec())
+            throw data::Error(d->connection.errorMessage(d->insert.lastError()));
         names.insert(card.name);
         ++result.added;
     }
+    return result;
+}
+
+ContactImport importContactCards(data::Connection &connection, const QString &client, const QList<ContactCard> &cards)
+{
+    data::Transaction transaction(connection);
+    ContactImport result = ContactFiler(connection).file(client, cards);
     transaction.commit();
     return result;
 }

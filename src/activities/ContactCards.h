@@ -2,6 +2,8 @@
 
 #include "VCard.h"
 
+#include <memory>
+
 namespace data {
 class Connection;
 class Dataset;
@@ -14,6 +16,28 @@ struct ContactImport
 {
     int added = 0;
     QStringList skipped; // one Chinese sentence per card left out, and why
+};
+
+// Files cards as contacts, client after client, with one prepared INSERT:
+// a card whose name the client already has (or an earlier card had) is
+// skipped, and so is one with text longer than its column, rather than cut.
+// Works inside the caller's transaction; throws data::Error.
+class ContactFiler
+{
+public:
+    explicit ContactFiler(data::Connection &connection);
+    ~ContactFiler();
+    ContactFiler(const ContactFiler &) = delete;
+    ContactFiler &operator=(const ContactFiler &) = delete;
+
+    // Reads the names the contacts of `clients` have, in a few queries for
+    // many clients; a client not read here is read when its cards come.
+    void readNames(const QStringList &clients);
+    ContactImport file(const QString &client, const QList<ContactCard> &cards);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
 };
 
 // Files the cards as contacts of `client`, all in one transaction: a card

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <optional>
@@ -119,6 +120,7 @@ struct ClientImport::Plan
         std::optional<ExistingClient> existing;
         QList<ContactCard> contacts;
     };
+    QStringList clientColumns; // the mapped ones, in the order of the sheet's columns
     QList<Company> companies;
     QList<ImportProblem> problems;
     QList<std::pair<QString, QString>> newAreas; // region, area (empty area: the region alone)
@@ -154,6 +156,7 @@ ClientImport::Plan ClientImport::plan(data::Connection &connection) const
             clientColumns << fields.at(field).column;
     }
     Plan plan;
+    plan.clientColumns = clientColumns;
     if (!clientColumns.contains(QLatin1String("CoName"))) {
         plan.problems.append({m_firstRowNumber - 1, QStringLiteral("没有对应“公司名称”的列")});
         return plan;
@@ -326,23 +329,38 @@ QStringList columnsToUpdate(DuplicateMode mode, const QHash<QString, QVariant> &
     return columns;
 }
 
-void insertClient(data::Connection &connection, const QHash<QString, QVariant> &values)
+// New clients through one prepared INSERT of every mapped column.
+class ClientInserter
 {
-    QStringList columns, placeholders;
-    data::NamedValues bound;
-    QStringList names = values.keys();
-    names.sort();
-    for (const QString &column : names) {
-        columns << Dialect::quote(column);
-        placeholders << QLatin1Char(':') + column;
-        bound.append({column, values.value(column)});
+public:
+    ClientInserter(data::Connection &connection, QStringList columns)
+        : m_connection(connection)
+        , m_columns(std::move(columns))
+        , m_insert(connection.database())
+    {
+        QStringList quoted;
+        for (const QString &column : m_columns)
+            quoted << Dialect::quote(column);
+        if (!m_insert.prepare(QStringLiteral("INSERT INTO \"ClientData\" (%1) VALUES (%2)")
+                                  .arg(quoted.join(QLatin1Char(',')),
+                                       QStringList(m_columns.size(), QStringLiteral("?")).join(QLatin1Char(',')))))
+            throw data::Error(connection.errorMessage(m_insert.lastError()));
     }
-    connection
-        .exec(QStringLiteral("INSERT INTO \"ClientData\" (%1) VALUES (%2)")
-                  .arg(columns.join(QLatin1Char(',')), placeholders.join(QLatin1Char(','))),
-              bound)
-        .finish();
-}
+
+    void insert(const QHash<QString, QVariant> &values)
+    {
+        for (int i = 0; i < m_columns.size(); ++i)
+            m_insert.bindValue(i, m_connection.dialect().toDatabase(values.value(m_columns.at(i))));
+        // Another workstation's client of the same name fails here, on the unique index.
+        if (!m_insert.exec())
+            throw data::Error(m_connection.errorMessage(m_insert.lastError()));
+    }
+
+private:
+    data::Connection &m_connection;
+    QStringList m_columns;
+    QSqlQuery m_insert;
+};
 
 void updateClient(data::Connection &connection, int number, const QStringList &columns,
                   const QHash<QString, QVariant> &values)
@@ -377,6 +395,8 @@ ImportSummary ClientImport::run(const std::function<bool(int, int)> &progress)
     // what is there now, not what was there when the user looked.
     const Plan p = plan(connection);
     summary.problems = p.problems;
+    if (p.companies.isEmpty())
+        return summary; // nothing to write, and no row to write it with
     for (const auto &[region, area] : p.newAreas) {
         fileRegionArea(connection, region, area);
         summary.areasAdded << (area.isEmpty() ? region : region + QStringLiteral(" / ") + area);
@@ -386,12 +406,20 @@ ImportSummary ClientImport::run(const std::function<bool(int, int)> &progress)
         summary.categoriesAdded << category + QStringLiteral("：") + item;
     }
     const int total = int(p.companies.size());
+    ClientInserter clients(connection, p.clientColumns);
+    ContactFiler contacts(connection);
+    QStringList withContacts;
+    for (const Plan::Company &company : p.companies) {
+        if (!company.contacts.isEmpty())
+            withContacts << company.name;
+    }
+    contacts.readNames(withContacts);
     for (int i = 0; i < total; ++i) {
         if (progress && i % 100 == 0 && !progress(i, total))
             throw ImportCancelled();
         const Plan::Company &company = p.companies.at(i);
         if (!company.existing) {
-            insertClient(connection, company.values);
+            clients.insert(company.values);
             ++summary.clientsAdded;
         } else if (duplicates == DuplicateMode::Skip) {
             ++summary.clientsSkipped;
@@ -405,9 +433,9 @@ ImportSummary ClientImport::run(const std::function<bool(int, int)> &progress)
             ++summary.clientsSkipped; // nothing to change
         }
         if (!company.contacts.isEmpty()) {
-            const ContactImport contacts = importContactCards(connection, company.name, company.contacts);
-            summary.contactsAdded += contacts.added;
-            summary.contactsSkipped += int(contacts.skipped.size());
+            const ContactImport filed = contacts.file(company.name, company.contacts);
+            summary.contactsAdded += filed.added;
+            summary.contactsSkipped += int(filed.skipped.size());
         }
     }
     if (progress && !progress(total, total))

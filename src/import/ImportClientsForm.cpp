@@ -141,7 +141,7 @@ TImportClientsForm::TImportClientsForm(QWidget *parent)
     status = new QLabel(this);
     progress = new QProgressBar(this);
     progress->setRange(0, 1);
-    progress->setValue(0);
+    progress->reset(); // empty, without "0%", until an import runs
     checkButton = new QPushButton(QStringLiteral("检查"), this);
     importButton = new QPushButton(QStringLiteral("导入"), this);
     templateButton = new QPushButton(QStringLiteral("导出模板..."), this);

@@ -70,13 +70,7 @@ class TestImportWindow : public QObject
     static Message box(const QString &caption, const QString &text, MessageIcon icon,
                        MessageButtons buttons = MessageButton::Ok, MessageButton defaultButton = MessageButton::NoButton)
     {
-        Message m;
-        m.caption = caption;
-        m.text = text;
-        m.icon = icon;
-        m.buttons = buttons;
-        m.defaultButton = defaultButton;
-        return m;
+        return {caption, text, icon, buttons, defaultButton};
     }
 
 private slots:
