@@ -8,9 +8,11 @@
 #include "NavigationBar.h"
 #include "SpreadsheetWriter.h"
 #include "TestMain.h"
+#include "XlsxParts.h"
 
 #include <QButtonGroup>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -165,6 +167,30 @@ private slots:
         });
         QCOMPARE(m_app->prompt.shown(),
                  QList<Message>{box(u"错误"_s, u"文件“坏.xlsx”不是 Excel 工作簿（.xlsx），或者已经损坏。"_s, MessageIcon::Error)});
+    }
+
+    // A workbook of several sheets shows the first and offers the others.
+    void severalSheets()
+    {
+        const QString path = m_dir.filePath(u"两页.xlsx"_s);
+        writeHandMadeXlsx(path,
+                          {{u"说明"_s, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>请看第二页</t></is></c></row>"},
+                           {u"客户"_s, "<row r=\"1\"><c r=\"A1\" t=\"s\"><v>0</v></c></row>"
+                                       "<row r=\"2\"><c r=\"A2\" t=\"s\"><v>1</v></c></row>"}},
+                          "<si><t>公司名称</t></si><si><t>蓉城商贸</t></si>");
+        m_files->answers = {path};
+        withWindow([&](TImportClientsForm *form) {
+            QTest::mouseClick(form->chooseFile, Qt::LeftButton);
+            QVERIFY(form->sheet->isEnabled());
+            QCOMPARE(form->sheet->count(), 2);
+            QCOMPARE(fieldBox(form, 0)->currentText(), u"（不导入）"_s);
+            QVERIFY(form->status->text().contains(u"工作簿有 2 个工作表"_s));
+            form->sheet->setCurrentIndex(1);
+            emit form->sheet->activated(1);
+            QCOMPARE(form->preview->item(0, 0)->text(), u"蓉城商贸"_s);
+            QCOMPARE(fieldBox(form, 0)->currentText(), u"公司名称"_s);
+        });
+        QCOMPARE(m_app->prompt.count(), 0);
     }
 
     // The cancel button, pressed while the rows are written, ends the import
