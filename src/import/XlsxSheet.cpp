@@ -11,6 +11,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -279,12 +280,19 @@ QString readWorksheet(const QByteArray &xml, const QStringList &strings, const Q
     }
     if (reader.hasError())
         return reader.errorString();
+    // A range is filled only where the sheet has cells: a merge of whole
+    // columns must not make a million rows.
+    int columns = 0;
+    for (const QStringList &cells : rows)
+        columns = std::max(columns, int(cells.size()));
     for (const Merge &m : merges) {
         if (m.from.first < 0 || m.to.first < m.from.first || m.to.second < m.from.second)
             continue;
         const QString text = rows.value(m.from.first).value(m.from.second);
-        for (int r = m.from.first; r <= m.to.first; ++r) {
-            for (int c = m.from.second; c <= m.to.second; ++c) {
+        const int lastRow = std::min(m.to.first, int(rows.size()) - 1);
+        const int lastColumn = std::min(m.to.second, columns - 1);
+        for (int r = m.from.first; r <= lastRow; ++r) {
+            for (int c = m.from.second; c <= lastColumn; ++c) {
                 if (r != m.from.first || c != m.from.second)
                     putCell(rows, r, c, text);
             }

@@ -139,8 +139,9 @@ private slots:
     }
 
     // A workbook of several sheets: each can be chosen; merged cells show
-    // their value in every cell; a formula gives its cached value; rich and
-    // inline text, Booleans, serial dates under a custom format.
+    // their value in every cell (a merge of whole columns adds none); a
+    // formula gives its cached value; rich and inline text, Booleans, serial
+    // dates under a custom format.
     void handMadeWorkbook()
     {
         const QString path = m_dir.filePath(u"hand.xlsx"_s);
@@ -158,7 +159,7 @@ private slots:
             "<row r=\"5\"><c r=\"A5\"><v>1.5E-3</v></c></row>";
         writeHandMadeXlsx(path,
                           {{u"说明"_s, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>请看第二页</t></is></c></row>"},
-                           {u"客户"_s, first, "<mergeCells count=\"1\"><mergeCell ref=\"A2:A3\"/></mergeCells>"}},
+                           {u"客户"_s, first, "<mergeCells count=\"2\"><mergeCell ref=\"A2:A3\"/><mergeCell ref=\"F1:XFD1048576\"/></mergeCells>"}},
                           strings, styles);
         const SheetFile cover = readSheetFile(path);
         QCOMPARE(cover.error, QString());
