@@ -182,6 +182,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     const double reading = msSince(timer);
+    const long afterReading = peakKilobytes();
     ClientImport import(file.rows);
     const double checking = [&] {
         import.check();
@@ -202,6 +203,7 @@ int main(int argc, char *argv[])
                 total / baseline, total < 5000 ? "met" : "MISSED");
     std::printf("added %d clients, %d contacts; %d problems\n", summary.clientsAdded, summary.contactsAdded,
                 int(summary.problems.size()));
-    std::printf("peak memory: %ld KB before the import, %ld KB after\n", before, after);
+    std::printf("peak memory: %ld KB before the import, %ld KB after reading the sheet, %ld KB after writing\n", before,
+                afterReading, after);
     return summary.clientsAdded == clients && summary.contactsAdded == clients * perClient ? 0 : 1;
 }

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 
 // An .xlsx workbook is a zip of XML parts: the workbook names its sheets and
@@ -23,29 +24,52 @@ namespace {
 
 using Parts = QHash<QString, QByteArray>;
 
-// The XML parts of the workbook; false when the file is no zip.
-bool unzip(const QString &path, Parts &parts)
+using Archive = std::unique_ptr<archive, decltype(&archive_read_free)>;
+
+Archive openZip(const QString &path)
 {
-    std::unique_ptr<archive, decltype(&archive_read_free)> a(archive_read_new(), archive_read_free);
+    Archive a(archive_read_new(), archive_read_free);
     archive_read_support_format_zip(a.get());
     if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK)
+        return Archive(nullptr, archive_read_free);
+    return a;
+}
+
+// Calls `consume` with the entries of the zip that `wanted` accepts, block by
+// block; false when the file is no zip or is damaged.
+bool readZip(const QString &path, const std::function<bool(const QString &)> &wanted,
+             const std::function<void(const QString &, QByteArrayView)> &consume)
+{
+    const Archive a = openZip(path);
+    if (!a)
         return false;
     archive_entry *entry = nullptr;
     int status = ARCHIVE_OK;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
     while ((status = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
         const QString name = QString::fromUtf8(archive_entry_pathname(entry));
-        if (!name.endsWith(QLatin1String(".xml")) && !name.endsWith(QLatin1String(".rels")))
+        if (!wanted(name))
             continue;
-        QByteArray data;
-        char buffer[1 << 16];
         la_ssize_t n = 0;
-        while ((n = archive_read_data(a.get(), buffer, sizeof buffer)) > 0)
-            data.append(buffer, n);
+        while ((n = archive_read_data(a.get(), buffer.data(), size_t(buffer.size()))) > 0)
+            consume(name, QByteArrayView(buffer.constData(), n));
         if (n < 0)
             return false;
-        parts.insert(name, data);
     }
     return status == ARCHIVE_EOF;
+}
+
+// The small XML parts of the workbook; the worksheets, which hold the bulk,
+// are streamed from the zip when one is read.
+bool unzip(const QString &path, Parts &parts)
+{
+    return readZip(
+        path,
+        [](const QString &name) {
+            return !name.startsWith(QLatin1String("xl/worksheets/"))
+                && (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels")));
+        },
+        [&parts](const QString &name, QByteArrayView block) { parts[name].append(block); });
 }
 
 struct SheetRef
@@ -219,87 +243,149 @@ struct Merge
     std::pair<int, int> from, to;
 };
 
-// Reads the cells of a worksheet part into `rows`; a merged range shows its
-// value in every cell it covers, as the user sees it in the sheet.
-QString readWorksheet(const QByteArray &xml, const QStringList &strings, const QList<NumberKind> &styles,
-                      QList<QStringList> &rows)
+// Reads the cells of a worksheet into `rows` as its XML comes in; a merged
+// range shows its value in every cell it covers, as the user sees it.
+class WorksheetReader
 {
-    QXmlStreamReader reader(xml);
-    QList<Merge> merges;
-    int nextRow = 0;
-    int row = 0;
-    int column = 0;
-    QString type;
-    NumberKind kind = NumberKind::Plain;
-    QString value;
-    bool inCell = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            const QStringView name = reader.name();
-            const QXmlStreamAttributes a = reader.attributes();
-            if (name == QLatin1String("row")) {
-                row = a.hasAttribute(QLatin1String("r")) ? a.value(QLatin1String("r")).toInt() - 1 : nextRow;
-                nextRow = row + 1;
-                column = 0;
-            } else if (name == QLatin1String("c")) {
-                inCell = true;
-                if (a.hasAttribute(QLatin1String("r"))) {
-                    const auto [r, c] = cellPosition(a.value(QLatin1String("r")));
-                    if (r < 0)
-                        return QStringLiteral("单元格位置“%1”无效").arg(a.value(QLatin1String("r")));
-                    column = c;
-                }
-                type = a.value(QLatin1String("t")).toString();
-                kind = styles.value(a.value(QLatin1String("s")).toInt(), NumberKind::Plain);
-                value.clear();
-            } else if (inCell && name == QLatin1String("v")) {
-                value = reader.readElementText();
-            } else if (inCell && name == QLatin1String("t")) {
-                value += reader.readElementText(); // inline string
-            } else if (name == QLatin1String("mergeCell")) {
-                const QStringList ends = a.value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
-                if (ends.size() == 2)
-                    merges.append({cellPosition(ends.at(0)), cellPosition(ends.at(1))});
-            }
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("c")) {
-            QString text;
-            if (type == QLatin1String("s"))
-                text = strings.value(value.toInt());
-            else if (type == QLatin1String("b"))
-                text = value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-            else if (type.isEmpty() || type == QLatin1String("n"))
-                text = value.isEmpty() ? value : numberAs(kind, value);
+public:
+    WorksheetReader(const QStringList &strings, const QList<NumberKind> &styles, QList<QStringList> &rows)
+        : m_strings(strings)
+        , m_styles(styles)
+        , m_rows(rows)
+    {
+    }
+
+    void feed(QByteArrayView block)
+    {
+        m_reader.addData(block.toByteArray());
+        while (m_problem.isEmpty() && !m_reader.atEnd()) {
+            m_reader.readNext();
+            if (m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+                return; // the rest comes with the next block
+            if (m_reader.hasError())
+                m_problem = m_reader.errorString();
             else
-                text = value; // str (a formula's text), inlineStr, e (an error such as #N/A)
-            if (!text.isEmpty())
-                putCell(rows, row, column, text);
-            ++column;
-            inCell = false;
+                take();
         }
     }
-    if (reader.hasError())
-        return reader.errorString();
+
+    // Empty when the whole sheet was read.
+    QString finish()
+    {
+        if (m_problem.isEmpty() && m_reader.hasError())
+            m_problem = m_reader.errorString();
+        if (m_problem.isEmpty())
+            fillMerges();
+        return m_problem;
+    }
+
+private:
+    void take()
+    {
+        if (m_reader.isCharacters()) {
+            if (m_collecting)
+                m_value += m_reader.text();
+        } else if (m_reader.isStartElement()) {
+            start();
+        } else if (m_reader.isEndElement()) {
+            const QStringView name = m_reader.name();
+            if (name == QLatin1String("v") || name == QLatin1String("t"))
+                m_collecting = false;
+            else if (name == QLatin1String("rPh"))
+                m_phonetic = false;
+            else if (name == QLatin1String("c"))
+                endCell();
+        }
+    }
+
+    void start()
+    {
+        const QStringView name = m_reader.name();
+        const QXmlStreamAttributes a = m_reader.attributes();
+        if (name == QLatin1String("row")) {
+            m_row = a.hasAttribute(QLatin1String("r")) ? a.value(QLatin1String("r")).toInt() - 1 : m_nextRow;
+            m_nextRow = m_row + 1;
+            m_column = 0;
+        } else if (name == QLatin1String("c")) {
+            m_inCell = true;
+            if (a.hasAttribute(QLatin1String("r"))) {
+                const auto [r, c] = cellPosition(a.value(QLatin1String("r")));
+                if (r < 0)
+                    m_problem = QStringLiteral("单元格位置“%1”无效").arg(a.value(QLatin1String("r")));
+                m_column = c;
+            }
+            m_type = a.value(QLatin1String("t")).toString();
+            m_kind = m_styles.value(a.value(QLatin1String("s")).toInt(), NumberKind::Plain);
+            m_value.clear();
+        } else if (m_inCell && name == QLatin1String("v")) {
+            m_value.clear(); // a formula's cached value, not its text
+            m_collecting = true;
+        } else if (m_inCell && name == QLatin1String("t")) {
+            m_collecting = !m_phonetic; // inline text; its reading aid is not the text
+        } else if (m_inCell && name == QLatin1String("rPh")) {
+            m_phonetic = true;
+        } else if (name == QLatin1String("mergeCell")) {
+            const QStringList ends = a.value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
+            if (ends.size() == 2)
+                m_merges.append({cellPosition(ends.at(0)), cellPosition(ends.at(1))});
+        }
+    }
+
+    void endCell()
+    {
+        QString text;
+        if (m_type == QLatin1String("s"))
+            text = m_strings.value(m_value.toInt());
+        else if (m_type == QLatin1String("b"))
+            text = m_value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+        else if (m_type.isEmpty() || m_type == QLatin1String("n"))
+            text = m_value.isEmpty() ? m_value : numberAs(m_kind, m_value);
+        else
+            text = m_value; // str (a formula's text), inlineStr, e (an error such as #N/A)
+        if (!text.isEmpty() && m_row >= 0 && m_column >= 0)
+            putCell(m_rows, m_row, m_column, text);
+        ++m_column;
+        m_inCell = false;
+    }
+
     // A range is filled only where the sheet has cells: a merge of whole
     // columns must not make a million rows.
-    int columns = 0;
-    for (const QStringList &cells : rows)
-        columns = std::max(columns, int(cells.size()));
-    for (const Merge &m : merges) {
-        if (m.from.first < 0 || m.to.first < m.from.first || m.to.second < m.from.second)
-            continue;
-        const QString text = rows.value(m.from.first).value(m.from.second);
-        const int lastRow = std::min(m.to.first, int(rows.size()) - 1);
-        const int lastColumn = std::min(m.to.second, columns - 1);
-        for (int r = m.from.first; r <= lastRow; ++r) {
-            for (int c = m.from.second; c <= lastColumn; ++c) {
-                if (r != m.from.first || c != m.from.second)
-                    putCell(rows, r, c, text);
+    void fillMerges()
+    {
+        int columns = 0;
+        for (const QStringList &cells : m_rows)
+            columns = std::max(columns, int(cells.size()));
+        for (const Merge &m : m_merges) {
+            if (m.from.first < 0 || m.to.first < m.from.first || m.to.second < m.from.second)
+                continue;
+            const QString text = m_rows.value(m.from.first).value(m.from.second);
+            const int lastRow = std::min(m.to.first, int(m_rows.size()) - 1);
+            const int lastColumn = std::min(m.to.second, columns - 1);
+            for (int r = m.from.first; r <= lastRow; ++r) {
+                for (int c = m.from.second; c <= lastColumn; ++c) {
+                    if (r != m.from.first || c != m.from.second)
+                        putCell(m_rows, r, c, text);
+                }
             }
         }
     }
-    return QString();
-}
+
+    const QStringList &m_strings;
+    const QList<NumberKind> &m_styles;
+    QList<QStringList> &m_rows;
+    QXmlStreamReader m_reader;
+    QList<Merge> m_merges;
+    QString m_problem;
+    int m_nextRow = 0;
+    int m_row = 0;
+    int m_column = 0;
+    QString m_type;
+    NumberKind m_kind = NumberKind::Plain;
+    QString m_value;
+    bool m_inCell = false;
+    bool m_collecting = false;
+    bool m_phonetic = false;
+};
 
 } // namespace
 
@@ -315,13 +401,26 @@ SheetFile readXlsxFile(const QString &path, int sheet)
     const QList<SheetRef> sheets = sheetsOf(parts);
     for (const SheetRef &s : sheets)
         file.sheetNames << s.name;
-    if (sheets.isEmpty() || sheet < 0 || sheet >= sheets.size() || !parts.contains(sheets.at(sheet).part)) {
+    if (sheets.isEmpty() || sheet < 0 || sheet >= sheets.size()) {
         file.error = QStringLiteral("工作簿“%1”中没有可读取的工作表。").arg(name);
         return file;
     }
-    const QString problem =
-        readWorksheet(parts.value(sheets.at(sheet).part), sharedStrings(parts.value(QStringLiteral("xl/sharedStrings.xml"))),
-                      styleKinds(parts.value(QStringLiteral("xl/styles.xml"))), file.rows);
+    const QStringList strings = sharedStrings(parts.take(QStringLiteral("xl/sharedStrings.xml")));
+    const QList<NumberKind> styles = styleKinds(parts.value(QStringLiteral("xl/styles.xml")));
+    WorksheetReader worksheet(strings, styles, file.rows);
+    const QString part = sheets.at(sheet).part;
+    bool found = false;
+    const bool read = readZip(
+        path, [&part](const QString &name) { return name == part; },
+        [&](const QString &, QByteArrayView block) {
+            found = true;
+            worksheet.feed(block);
+        });
+    if (!found) {
+        file.error = QStringLiteral("工作簿“%1”中没有可读取的工作表。").arg(name);
+        return file;
+    }
+    const QString problem = read ? worksheet.finish() : QStringLiteral("文件已经损坏");
     if (!problem.isEmpty()) {
         file.rows.clear();
         file.error = QStringLiteral("工作表“%1”无法读取：%2").arg(sheets.at(sheet).name, problem);
