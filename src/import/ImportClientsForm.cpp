@@ -313,6 +313,11 @@ bool TImportClientsForm::checkRows()
         showMessage(QStringLiteral("提示"), QStringLiteral("请先选择要导入的文件！"), MessageIcon::Information);
         return false;
     }
+    if (!m_import->mapping.contains(importFieldOfCaption(QStringLiteral("公司名称")))) {
+        showMessage(QStringLiteral("提示"), QStringLiteral("请在“导入到”中为“公司名称”选择表格中的一列！"),
+                    MessageIcon::Information);
+        return false;
+    }
     prepareImport();
     const QList<ImportProblem> found = m_import->check();
     problems->setRowCount(int(found.size()));

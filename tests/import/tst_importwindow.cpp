@@ -169,7 +169,8 @@ private slots:
                  QList<Message>{box(u"错误"_s, u"文件“坏.xlsx”不是 Excel 工作簿（.xlsx），或者已经损坏。"_s, MessageIcon::Error)});
     }
 
-    // A workbook of several sheets shows the first and offers the others.
+    // A workbook of several sheets shows the first and offers the others;
+    // a sheet without a column for the company name is not imported.
     void severalSheets()
     {
         const QString path = m_dir.filePath(u"两页.xlsx"_s);
@@ -185,6 +186,10 @@ private slots:
             QCOMPARE(form->sheet->count(), 2);
             QCOMPARE(fieldBox(form, 0)->currentText(), u"（不导入）"_s);
             QVERIFY(form->status->text().contains(u"工作簿有 2 个工作表"_s));
+            QTest::mouseClick(form->importButton, Qt::LeftButton);
+            QCOMPARE(m_app->prompt.shown(),
+                     QList<Message>{box(u"提示"_s, u"请在“导入到”中为“公司名称”选择表格中的一列！"_s, MessageIcon::Information)});
+            m_app->prompt.clear();
             form->sheet->setCurrentIndex(1);
             emit form->sheet->activated(1);
             QCOMPARE(form->preview->item(0, 0)->text(), u"蓉城商贸"_s);
