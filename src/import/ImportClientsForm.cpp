@@ -7,6 +7,7 @@
 #include "ImportTemplate.h"
 #include "IniFile.h"
 #include "MainWindowServices.h"
+#include "ProgramFolder.h"
 #include "Prompt.h"
 #include "Shell.h"
 
@@ -36,7 +37,7 @@ const QString kNotImported = QStringLiteral("（不导入）");
 
 IniFile settings()
 {
-    return IniFile(ProgramFolder::filePath(QStringLiteral("CRM.ini")));
+    return IniFile(ProgramFolder::settingsFile());
 }
 
 QTableWidget *grid(const QStringList &headings, QWidget *parent)
