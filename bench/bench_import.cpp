@@ -10,7 +10,7 @@
 
 #include "ClientImport.h"
 #include "DM.h"
-#include "IniFile.h"
+#include "ProgramFolder.h"
 #include "SheetFile.h"
 #include "SpreadsheetWriter.h"
 

@@ -11,11 +11,11 @@
 
 #include "BenchServer.h"
 #include "DM.h"
-#include "IniFile.h"
 #include "Load.h"
 #include "LoginSession.h"
 #include "Main.h"
 #include "MessageBoxPrompt.h"
+#include "ProgramFolder.h"
 #include "Prompt.h"
 #include "Startup.h"
 
