@@ -1,5 +1,6 @@
 #include "DM.h"
 
+#include "LoginSession.h"
 #include "Money.h"
 #include "Prompt.h"
 #include "RecordsetFile.h"
@@ -168,7 +169,9 @@ void TDM1::DataModuleCreate()
         openDatabase();
         if (ADOConnection1->provider().contains(QLatin1String("SQLite")) && m_host)
             m_host->useFileDatabaseCommands();
-        if (m_host)
+        // The agenda names clients: it is filled at the login, not behind the
+        // login dialog (with thousands of appointments that alone cost seconds).
+        if (m_host && LoginSession.loggedIn)
             m_host->ShowCalendar();
     } catch (const Abort &) {
     } catch (const Error &error) {

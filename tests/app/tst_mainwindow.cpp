@@ -305,6 +305,13 @@ private slots:
                          {{u"t"_s, today}, {u"n"_s, today.addDays(7)}, {u"far"_s, today.addDays(8)},
                           {u"past"_s, today.addDays(-1)}});
         m_app->start();
+        // Behind the login dialog the agenda names nobody; the login fills it.
+        QCOMPARE(captions(main()->RzGroup6), QStringList{u"今天没有事务安排"_s});
+        QCOMPARE(captions(main()->Tomorrow), QStringList{u"近期没有事务安排"_s});
+        m_app->expectLogin(u"admin"_s, {u""_s});
+        main()->show();
+        QApplication::processEvents();
+        QTRY_COMPARE(m_app->modals.shown, QStringList{u"LoadForm"_s});
         QCOMPARE(captions(main()->RzGroup6), (QStringList{u"今天有 2 个联系客户"_s, u"1、甲公司"_s, u"2、乙公司"_s}));
         QCOMPARE(captions(main()->Tomorrow), (QStringList{u"近期有 3 个联系客户"_s, u"1、甲公司"_s, u"2、乙公司"_s, u"3、丙公司"_s}));
         m_app->db().exec(u"DELETE FROM \"ClientBespeak\""_s);
@@ -345,6 +352,9 @@ private slots:
         QCOMPARE(DM1->BranchItems->stringList(), QStringList{u"销售部"_s});
         QCOMPARE(DM1->BespeakRelationModeItems->stringList(), QStringList{u"电话"_s});
         QCOMPARE(DM1->VisitRelationModeItems->stringList(), QStringList{u"电话"_s});
+        m_app->expectLogin(u"admin"_s, {u""_s});
+        main()->show();
+        QTRY_COMPARE(m_app->modals.shown, QStringList{u"LoadForm"_s});
         QCOMPARE(captions(main()->RzGroup6), (QStringList{u"今天有 1 个联系客户"_s, u"1、甲公司"_s}));
     }
 
