@@ -1,4 +1,5 @@
 #include "DM.h"
+#include "LoginSession.h"
 #include "RecordingHost.h"
 #include "ScriptedPrompt.h"
 #include "TestDatabase.h"
@@ -124,8 +125,21 @@ private slots:
         m_db.reset();
     }
 
+    void createsAndOpensEverything_data()
+    {
+        QTest::addColumn<bool>("loggedIn");
+        QTest::addColumn<int>("calendarFills");
+        // The agenda names clients: behind the login dialog it stays empty.
+        QTest::newRow("before the login") << false << 0;
+        QTest::newRow("with a session") << true << 1;
+    }
     void createsAndOpensEverything()
     {
+        QFETCH(bool, loggedIn);
+        QFETCH(int, calendarFills);
+        const LoginSessionState before = LoginSession;
+        const auto restore = qScopeGuard([&] { LoginSession = before; });
+        LoginSession.loggedIn = loggedIn;
         fillClients();
         auto dm = create();
         QCOMPARE(m_prompt->count(), 0);
@@ -140,7 +154,7 @@ private slots:
         const bool file = m_db->backend() == TestDatabase::Backend::Sqlite;
         QCOMPARE(dm->isFileDatabase(), file);
         QCOMPARE(m_host.fileDatabaseCommands, file ? 1 : 0);
-        QCOMPARE(m_host.calendarFills, 1);
+        QCOMPARE(m_host.calendarFills, calendarFills);
         QCOMPARE(dm->DataSource10->dataset(), dm->ADODataSet9);
         QCOMPARE(dm->SortData->dataset(), dm->ADOSort);
     }
@@ -447,6 +461,10 @@ private slots:
         }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(u"^搜索字段缓存未保存，本次使用 Transforms 表：.*"_s
                                                               + QRegularExpression::escape(cache)));
+        // With a session the agenda is the last step: it still comes after the cache failed.
+        const LoginSessionState before = LoginSession;
+        const auto session = qScopeGuard([&] { LoginSession = before; });
+        LoginSession.loggedIn = true;
         auto dm = create();
         QCOMPARE(m_prompt->count(), 0);
         const int rows = m_db->count(u"Transforms"_s);
