@@ -5,6 +5,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen bench_contacts [--db DIR] [--saves K]
 
+#include "BenchDatabase.h"
 #include "DM.h"
 #include "DataGrid.h"
 #include "LinkManlist.h"
@@ -37,16 +38,13 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("db"), QStringLiteral("folder of the benchmark database"), QStringLiteral("DIR"),
-                      QDir::current().filePath(QStringLiteral("bench-data"))});
+    addBenchDatabaseOption(parser);
     parser.addOption({QStringLiteral("saves"), QStringLiteral("contact saves to time"), QStringLiteral("K"),
                       QStringLiteral("20")});
     parser.process(app);
-    const QString folder = parser.value(QStringLiteral("db"));
-    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Connect.udl")))) {
-        std::fprintf(stderr, "no database in %s: run bench_dataset first\n", qPrintable(folder));
+    const QString folder = benchDatabaseFolder(parser);
+    if (folder.isEmpty())
         return 1;
-    }
     QTemporaryDir program;
     ProgramFolder::setPath(program.path());
 

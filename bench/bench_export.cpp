@@ -4,6 +4,7 @@
 //
 //   bench_export [--db DIR]
 
+#include "BenchDatabase.h"
 #include "Connection.h"
 #include "TableExport.h"
 
@@ -34,15 +35,11 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("db"), QStringLiteral("folder of the benchmark database"), QStringLiteral("DIR"),
-                      QDir::current().filePath(QStringLiteral("bench-data"))});
+    addBenchDatabaseOption(parser);
     parser.process(app);
-    const QString folder = parser.value(QStringLiteral("db"));
-    const QString udl = QDir(folder).filePath(QStringLiteral("Connect.udl"));
-    if (!QFileInfo::exists(udl)) {
-        std::fprintf(stderr, "no database in %s: run bench_dataset first\n", qPrintable(folder));
+    const QString folder = benchDatabaseFolder(parser);
+    if (folder.isEmpty())
         return 1;
-    }
     try {
         data::Connection connection;
         connection.setWorkingDirectory(folder);

@@ -7,6 +7,7 @@
 //   bench_maintenance [--db DIR] [--pg "host=127.0.0.1 port=5432 user=postgres"] [--level 3]
 
 #include "BackupArchive.h"
+#include "BenchDatabase.h"
 #include "BenchServer.h"
 #include "Connection.h"
 #include "PgTools.h"
@@ -142,9 +143,7 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("db"), QStringLiteral("folder of the benchmark database"),
-                      QStringLiteral("DIR"),
-                      QDir::current().filePath(QStringLiteral("bench-data"))});
+    addBenchDatabaseOption(parser);
     parser.addOption(
         {QStringLiteral("pg"), QStringLiteral("PostgreSQL server (libpq conninfo without dbname)"),
          QStringLiteral("CONNINFO"),

@@ -9,6 +9,7 @@
 // The SQLite database is bench_dataset's (run that first). With --pg the same
 // demonstration data is made once on that server (see BenchServer.h).
 
+#include "BenchDatabase.h"
 #include "BenchServer.h"
 #include "DM.h"
 #include "Load.h"
@@ -204,8 +205,7 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QCommandLineParser parser;
     parser.addHelpOption();
-    parser.addOption({QStringLiteral("db"), QStringLiteral("folder of the SQLite benchmark database"),
-                      QStringLiteral("DIR"), QDir::current().filePath(QStringLiteral("bench-data"))});
+    addBenchDatabaseOption(parser);
     parser.addOption({QStringLiteral("pg"), QStringLiteral("also on this PostgreSQL server (libpq conninfo)"),
                       QStringLiteral("CONNINFO")});
     parser.addOption({QStringLiteral("runs"), QStringLiteral("runs of each process"), QStringLiteral("N"),
@@ -226,11 +226,9 @@ int main(int argc, char *argv[])
         return childWindows(parser.value(QStringLiteral("codes")).split(QLatin1Char(',')));
     }
 
-    const QString folder = parser.value(QStringLiteral("db"));
-    if (!QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Connect.udl")))) {
-        std::fprintf(stderr, "no database in %s: run bench_dataset first\n", qPrintable(folder));
+    const QString folder = benchDatabaseFolder(parser);
+    if (folder.isEmpty())
         return 1;
-    }
     const int runs = std::max(1, parser.value(QStringLiteral("runs")).toInt());
     measure("SQLite", folder, runs);
     if (parser.isSet(QStringLiteral("pg")))

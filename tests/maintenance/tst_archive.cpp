@@ -30,14 +30,13 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QCOMPARE(file.write(bytes), bytes.size());
 }
 
-// Something a dump could hold: text that packs well, with noise in it.
+// Bytes like those of a dump: text that packs well, with noise in it.
 QByteArray backupLike(int size)
 {
     QByteArray bytes;
     QRandomGenerator random(42);
     while (bytes.size() < size)
-        bytes += "INSERT INTO ClientData VALUES (" + QByteArray::number(random.generate() % 1000) +
-                 ", '北京');\n";
+        bytes += "客户 " + QByteArray::number(random.generate() % 1000) + "\t北京\t电话\n";
     bytes.truncate(size);
     return bytes;
 }
