@@ -2,6 +2,7 @@
 
 #include "DatasetInternal.h"
 #include "Prompt.h"
+#include "SqliteRows.h"
 #include "SortText.h"
 #include "TextFormats.h"
 
@@ -99,35 +100,6 @@ ColumnType typeOfField(const QSqlField &field)
     }
 }
 
-int compareValues(const QVariant &a, const QVariant &b, ColumnType type)
-{
-    const bool aNull = !a.isValid() || a.isNull();
-    const bool bNull = !b.isValid() || b.isNull();
-    if (aNull || bNull)
-        return aNull == bNull ? 0 : (aNull ? -1 : 1);
-    switch (type) {
-    case ColumnType::Integer:
-    case ColumnType::AutoNumber:
-    case ColumnType::Decimal:
-    case ColumnType::Boolean: {
-        const double x = a.toDouble();
-        const double y = b.toDouble();
-        return x < y ? -1 : (x > y ? 1 : 0);
-    }
-    case ColumnType::Date:
-        return a.toDate() < b.toDate() ? -1 : (b.toDate() < a.toDate() ? 1 : 0);
-    case ColumnType::Time:
-        return a.toTime() < b.toTime() ? -1 : (b.toTime() < a.toTime() ? 1 : 0);
-    case ColumnType::DateTime:
-        return a.toDateTime() < b.toDateTime() ? -1 : (b.toDateTime() < a.toDateTime() ? 1 : 0);
-    default:
-        // Read in place: a sort of 100 000 rows makes millions of comparisons.
-        if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
-            return static_cast<const QString *>(a.constData())->compare(*static_cast<const QString *>(b.constData()));
-        return a.toString().compare(b.toString());
-    }
-}
-
 // The first sort column of a row as 64 bits whose order is the values'
 // order: a text by its first four UTF-16 units, a number, date or time by its
 // value. Equal bits tell nothing and the rows are compared in full; different
@@ -139,41 +111,6 @@ struct SortKey
     int row;
     bool null;
 };
-
-quint64 orderedBits(double value)
-{
-    quint64 bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    // Negative numbers flip whole, positive ones only their sign.
-    return (bits & (quint64(1) << 63)) ? ~bits : bits | (quint64(1) << 63);
-}
-
-SortKey sortKeyOf(const QVariant &value, ColumnType type, int row)
-{
-    if (!value.isValid() || value.isNull())
-        return {0, row, true};
-    switch (type) {
-    case ColumnType::Integer:
-    case ColumnType::AutoNumber:
-    case ColumnType::Decimal:
-    case ColumnType::Boolean:
-        return {orderedBits(value.toDouble()), row, false};
-    case ColumnType::Date:
-        return {orderedBits(double(value.toDate().toJulianDay())), row, false};
-    case ColumnType::Time:
-        return {quint64(value.toTime().msecsSinceStartOfDay()), row, false};
-    case ColumnType::DateTime:
-        return {orderedBits(double(value.toDateTime().toMSecsSinceEpoch())), row, false};
-    default: {
-        const QString text = value.typeId() == QMetaType::QString ? *static_cast<const QString *>(value.constData())
-                                                                   : value.toString();
-        quint64 bits = 0;
-        for (int i = 0; i < 4; ++i)
-            bits = (bits << 16) | (i < text.size() ? text.at(i).unicode() : 0);
-        return {bits, row, false};
-    }
-    }
-}
 
 } // namespace
 
@@ -350,14 +287,14 @@ void Dataset::runSelect(const QHash<QString, QVariant> &parameters)
         throw Error(message);
     }
     setColumnsFrom(m_cachedQuery.record());
-    fetch(m_cachedQuery);
-    if (m_cachedQuery.lastError().isValid()) {
+    const QSqlError readError = fetch(m_cachedQuery);
+    if (readError.isValid()) {
         // A read that stopped half-way (a damaged page) must not pass for
         // the whole list: the dataset closes rather than show part of it.
-        const QString message = m_connection->errorMessage(m_cachedQuery.lastError());
+        const QString message = m_connection->errorMessage(readError);
         m_cachedQuery.finish();
         close();
-        std::vector<QVariant>().swap(m_cells);
+        m_store.reset(0);
         m_alive.clear();
         throw Error(message);
     }
@@ -389,33 +326,22 @@ void Dataset::setColumnsFrom(const QSqlRecord &record)
     m_columns = columns;
 }
 
-void Dataset::fetch(QSqlQuery &query)
+QSqlError Dataset::fetch(QSqlQuery &query)
 {
-    m_cells.clear();
     m_alive.clear();
-    const int stored = m_tableColumns;
-    const int calculated = columnCount() - stored;
+    m_store.reset(columnCount());
     std::vector<ColumnType> types;
-    types.reserve(stored);
-    for (int i = 0; i < stored; ++i)
+    types.reserve(m_tableColumns);
+    for (int i = 0; i < m_tableColumns; ++i)
         types.push_back(m_columns.at(i).type);
 
     // The last fetch's size is the best guess of this one's (a requery, a master's move).
-    m_cells.reserve(m_lastFetchCells);
-    while (query.next()) {
-        for (int i = 0; i < stored; ++i) {
-            QVariant value = query.value(i);
-            // Text arrives as text; only other types need normalising.
-            if (!isTextType(types[i]) || value.typeId() != QMetaType::QString)
-                value = Dialect::fromDatabase(value, types[i]);
-            m_cells.push_back(std::move(value));
-        }
-        for (int i = 0; i < calculated; ++i)
-            m_cells.emplace_back();
-    }
-    m_lastFetchCells = m_cells.size();
-    const size_t rows = columnCount() ? m_cells.size() / size_t(columnCount()) : 0;
-    m_alive.assign(rows, true);
+    m_store.reserve(m_lastFetchRows);
+    const QSqlError error = detail::readRows(query, types, m_store);
+    m_store.squeeze();
+    m_lastFetchRows = m_store.rowCount();
+    m_alive.assign(m_store.rowCount(), true);
+    return error;
 }
 
 void Dataset::calculate(QVariant *row)
@@ -433,14 +359,23 @@ void Dataset::calculate(QVariant *row)
     m_calcTarget = saved;
 }
 
+void Dataset::calculateStored(int storageRow)
+{
+    if (!onCalcFields || m_calculated.isEmpty())
+        return;
+    std::vector<QVariant> row = m_store.row(size_t(storageRow));
+    calculate(row.data());
+    for (int c = m_tableColumns; c < columnCount(); ++c)
+        m_store.setValue(size_t(storageRow), c, row[size_t(c)]);
+}
+
 void Dataset::calculateAll()
 {
     if (!onCalcFields || m_calculated.isEmpty())
         return;
-    const int cols = columnCount();
     for (size_t r = 0; r < m_alive.size(); ++r) {
         if (m_alive[r])
-            calculate(&m_cells[r * cols]);
+            calculateStored(int(r));
     }
 }
 
@@ -570,7 +505,7 @@ void Dataset::close()
     if (!isActive())
         return;
     // A closed dataset gives its rows' memory back.
-    std::vector<QVariant>().swap(m_cells);
+    m_store.reset(0);
     std::vector<bool>().swap(m_alive);
     std::vector<int>().swap(m_view);
     m_buffer.clear();
@@ -638,10 +573,12 @@ void Dataset::loadRecords(const QList<DatasetColumn> &columns, const QList<QVari
         c.inTable = false;
         c.displayFormat = m_displayFormats.value(c.name.toLower());
     }
-    m_cells.clear();
+    m_store.reset(m_tableColumns);
+    m_store.reserve(size_t(rows.size()));
     for (const QVariantList &row : rows) {
+        const size_t r = m_store.appendRow();
         for (int i = 0; i < m_tableColumns; ++i)
-            m_cells.push_back(Dialect::fromDatabase(row.value(i), m_columns.at(i).type));
+            m_store.setValue(r, i, Dialect::fromDatabase(row.value(i), m_columns.at(i).type));
     }
     m_alive.assign(rows.size(), true);
     m_memory = true;
@@ -688,22 +625,16 @@ Field Dataset::fieldByName(const QString &name)
     return Field(this, requireColumn(name));
 }
 
-const QVariant *Dataset::currentValues() const
+QVariant Dataset::currentValue(int column) const
 {
     readDeferredRows();
     if (m_calcTarget)
-        return m_calcTarget;
+        return m_calcTarget[column];
     if (isEditing())
-        return m_buffer.data();
+        return m_buffer[column];
     if (m_position < 0 || m_position >= int(m_view.size()))
-        return nullptr;
-    return &m_cells[size_t(m_view[m_position]) * columnCount()];
-}
-
-QVariant Dataset::currentValue(int column) const
-{
-    const QVariant *row = currentValues();
-    return row ? row[column] : QVariant();
+        return QVariant();
+    return m_store.value(size_t(m_view[m_position]), column);
 }
 
 void Dataset::setCurrentValue(int column, const QVariant &value)
@@ -739,7 +670,7 @@ QVariant Dataset::valueAt(int position, int column) const
         return QVariant();
     if (position == m_position && isEditing())
         return m_buffer[column];
-    return m_cells[size_t(m_view[position]) * columnCount() + column];
+    return m_store.value(size_t(m_view[position]), column);
 }
 
 QString Dataset::displayTextAt(int position, int column) const
@@ -831,9 +762,8 @@ bool Dataset::locate(const QString &column, const QVariant &value)
         return false; // a value of another type matches no row
     }
     checkBrowseMode();
-    const int cols = columnCount();
     for (int i = 0; i < int(m_view.size()); ++i) {
-        if (sameValue(m_cells[size_t(m_view[i]) * cols + c], wanted)) {
+        if (m_store.equals(size_t(m_view[i]), c, wanted)) {
             scrollTo(i, true);
             m_bof = m_eof = false;
             return true;
@@ -874,8 +804,7 @@ void Dataset::edit()
     requireTable("修改");
     if (beforeEdit)
         beforeEdit(*this);
-    const QVariant *row = &m_cells[size_t(m_view[m_position]) * columnCount()];
-    m_buffer.assign(row, row + columnCount());
+    m_buffer = m_store.row(size_t(m_view[m_position]));
     m_modified = false;
     setState(DatasetState::Edit);
     if (emitting())
@@ -890,8 +819,7 @@ void Dataset::append()
     if (beforeScroll)
         beforeScroll(*this);
     const int cols = columnCount();
-    const int storageRow = int(m_alive.size());
-    m_cells.resize(m_cells.size() + cols);
+    const int storageRow = int(m_store.appendRow());
     m_alive.push_back(true);
     m_view.push_back(storageRow);
     m_position = int(m_view.size()) - 1;
@@ -971,8 +899,7 @@ void Dataset::post()
             if (beforeWrite || afterWrite) {
                 // Writes that belong with the row's: all of them or none.
                 const int storageRow = m_view[m_position];
-                QVariant *row = &m_cells[size_t(storageRow) * columnCount()];
-                const std::vector<QVariant> stored(row, row + columnCount());
+                const std::vector<QVariant> stored = m_store.row(size_t(storageRow));
                 try {
                     Transaction transaction(*m_connection);
                     if (beforeWrite)
@@ -984,7 +911,7 @@ void Dataset::post()
                 } catch (...) {
                     // Undone in the database, so undone here: a write tried
                     // again must find the row as it was read.
-                    std::copy(stored.begin(), stored.end(), &m_cells[size_t(storageRow) * columnCount()]);
+                    m_store.setRow(size_t(storageRow), stored.data());
                     throw;
                 }
             } else {
@@ -1067,7 +994,7 @@ void Dataset::masterChanged(bool force)
 
     if (!m_master || !m_master->isActive()) {
         // The master closed (perhaps with the connection): show nothing, ask nothing.
-        m_cells.clear();
+        m_store.reset(columnCount());
         m_alive.clear();
         rebuildView(-1);
     } else {
@@ -1172,9 +1099,11 @@ void Dataset::applyOrderAndFilter()
 
 bool Dataset::passesFilter(int storageRow) const
 {
-    const QVariant *row = &m_cells[size_t(storageRow) * columnCount()];
-    if (m_rowFilter && !m_rowFilter(*this, row))
-        return false;
+    if (m_rowFilter) {
+        const std::vector<QVariant> row = m_store.row(size_t(storageRow));
+        if (!m_rowFilter(*this, row.data()))
+            return false;
+    }
     if (!m_filtered)
         return true;
     for (const FilterCondition &condition : m_filter) {
@@ -1187,7 +1116,7 @@ bool Dataset::passesFilter(int storageRow) const
         } catch (const Error &) {
             return false;
         }
-        if (!sameValue(row[c], wanted))
+        if (!m_store.equals(size_t(storageRow), c, wanted))
             return false;
     }
     return true;
@@ -1195,10 +1124,8 @@ bool Dataset::passesFilter(int storageRow) const
 
 bool Dataset::rowBefore(int a, int b, const QList<std::pair<int, bool>> &order) const
 {
-    const int cols = columnCount();
     for (const auto &[c, ascending] : order) {
-        const int compared = compareValues(m_cells[size_t(a) * cols + c], m_cells[size_t(b) * cols + c],
-                                           m_columns.at(c).type);
+        const int compared = m_store.compare(size_t(a), size_t(b), c, m_columns.at(c).type);
         if (compared != 0)
             return ascending ? compared < 0 : compared > 0;
     }
@@ -1218,11 +1145,12 @@ void Dataset::rebuildView(int keepStorageRow)
     if (!order.isEmpty()) {
         const auto [first, ascending] = order.first();
         const ColumnType type = m_columns.at(first).type;
-        const int cols = columnCount();
         std::vector<SortKey> keys;
         keys.reserve(m_view.size());
-        for (int r : m_view)
-            keys.push_back(sortKeyOf(m_cells[size_t(r) * cols + first], type, r));
+        for (int r : m_view) {
+            const bool null = m_store.isNull(size_t(r), first);
+            keys.push_back({null ? 0 : m_store.orderBits(size_t(r), first, type), r, null});
+        }
         std::stable_sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
             if (a.null != b.null)
                 return ascending ? a.null : b.null;

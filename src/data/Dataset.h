@@ -2,12 +2,14 @@
 
 #include "Connection.h"
 #include "Error.h"
+#include "RowStore.h"
 #include "Schema.h"
 
 #include <QBitArray>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -274,7 +276,6 @@ private:
     };
 
     int requireColumn(const QString &name) const;
-    const QVariant *currentValues() const;
     QVariant currentValue(int column) const;
     void setCurrentValue(int column, const QVariant &value);
 
@@ -292,7 +293,7 @@ private:
     void readDeferredRowsReportingErrors() const;
     void readRows();
     bool knowsColumnBeforeReading(const QString &name) const;
-    void fetch(QSqlQuery &query);
+    QSqlError fetch(QSqlQuery &query); // the error that stopped the read, if any
     void setColumnsFrom(const QSqlRecord &record);
     void runSelect(const QHash<QString, QVariant> &parameters);
     void runSelect() { runSelect(m_parameters); }
@@ -304,6 +305,7 @@ private:
     void applyOrderAndFilter();
     bool passesFilter(int storageRow) const;
     void calculate(QVariant *row);
+    void calculateStored(int storageRow);
     void calculateAll();
 
     void setState(DatasetState state);
@@ -357,8 +359,8 @@ private:
     QHash<QString, QString> m_displayFormats; // by lower-case column name
     int m_tableColumns = 0;                  // columns read from the statement
 
-    std::vector<QVariant> m_cells; // row-major, columnCount() per stored row
-    size_t m_lastFetchCells = 0;
+    detail::RowStore m_store; // every row read, columnCount() cells each
+    size_t m_lastFetchRows = 0;
     std::vector<bool> m_alive;
     std::vector<int> m_view; // stored rows in the order shown
     int m_position = -1;

@@ -14,9 +14,8 @@ using detail::sameValue;
 
 int Dataset::storageRowOf(int column, const QVariant &value) const
 {
-    const int cols = columnCount();
     for (size_t r = 0; r < m_alive.size(); ++r) {
-        if (m_alive[r] && sameValue(m_cells[r * cols + column], value))
+        if (m_alive[r] && m_store.equals(r, column, value))
             return int(r);
     }
     return -1;
@@ -73,12 +72,12 @@ bool Dataset::refreshRecord(const QString &keyColumn, const QVariant &key)
         removeStorageRow(stored);
     } else if (stored >= 0) {
         const QList<std::pair<int, bool>> order = sortColumns(m_sortText);
-        QVariant *row = &m_cells[size_t(stored) * cols];
         bool orderChanged = false;
         for (const auto &[c, ascending] : order)
-            orderChanged = orderChanged || !sameValue(row[c], fresh[size_t(c)]);
-        std::move(fresh.begin(), fresh.begin() + m_tableColumns, row);
-        calculate(row);
+            orderChanged = orderChanged || !m_store.equals(size_t(stored), c, fresh[size_t(c)]);
+        for (int c = 0; c < m_tableColumns; ++c)
+            m_store.setValue(size_t(stored), c, fresh[size_t(c)]);
+        calculateStored(stored);
         if (shownAt >= 0 && !orderChanged && passesFilter(stored)) {
             // The common case, a row changed in place: no other row moves.
             if (emitting())
@@ -89,10 +88,10 @@ bool Dataset::refreshRecord(const QString &keyColumn, const QVariant &key)
             m_view.erase(m_view.begin() + shownAt);
         placeInView(stored);
     } else {
-        m_cells.insert(m_cells.end(), std::make_move_iterator(fresh.begin()), std::make_move_iterator(fresh.end()));
+        target = int(m_store.appendRow());
+        m_store.setRow(size_t(target), fresh.data());
         m_alive.push_back(true);
-        target = int(m_alive.size()) - 1;
-        calculate(&m_cells[size_t(target) * cols]);
+        calculateStored(target);
         placeInView(target);
     }
 

@@ -45,7 +45,7 @@ void Dataset::insertRow()
 QString Dataset::locatorCondition(int storageRow, NamedValues &values, const QList<int> &changed) const
 {
     const Dialect &dialect = m_connection->dialect();
-    const QVariant *original = &m_cells[size_t(storageRow) * columnCount()];
+    const std::vector<QVariant> original = m_store.row(size_t(storageRow));
     QStringList conditions;
     const auto addCondition = [&](int column) {
         const DatasetColumn &c = m_columns.at(column);
@@ -85,10 +85,9 @@ void Dataset::updateRow()
 {
     const Dialect &dialect = m_connection->dialect();
     const int storageRow = m_view[m_position];
-    const QVariant *original = &m_cells[size_t(storageRow) * columnCount()];
     QList<int> changed;
     for (int i = 0; i < m_tableColumns; ++i) {
-        if (m_columns.at(i).inTable && !sameValue(m_buffer[i], original[i]))
+        if (m_columns.at(i).inTable && !m_store.equals(size_t(storageRow), i, m_buffer[i]))
             changed << i;
     }
     if (changed.isEmpty())
@@ -115,16 +114,13 @@ void Dataset::storeReturnedRow(QSqlQuery &query, int storageRow)
         throw RowChanged(QStringLiteral("无法保存这条记录：它已经被其他用户修改或删除。请刷新数据后再试。"));
     }
     const QSqlRecord record = query.record();
-    QVariant *row = &m_cells[size_t(storageRow) * columnCount()];
     for (int i = 0; i < m_tableColumns; ++i) {
         const int r = record.indexOf(m_columns.at(i).name);
-        if (r >= 0)
-            row[i] = Dialect::fromDatabase(query.value(r), m_columns.at(i).type);
-        else
-            row[i] = m_buffer[i];
+        m_store.setValue(size_t(storageRow), i,
+                         r >= 0 ? Dialect::fromDatabase(query.value(r), m_columns.at(i).type) : m_buffer[i]);
     }
     query.finish();
-    calculate(row);
+    calculateStored(storageRow);
 }
 
 void Dataset::deleteRow()
@@ -184,13 +180,12 @@ void Dataset::removeStorageRow(int storageRow)
     if (at != m_view.end())
         m_view.erase(at);
     m_alive[storageRow] = false;
-    const int cols = columnCount();
     if (storageRow == int(m_alive.size()) - 1) {
         m_alive.pop_back();
-        m_cells.resize(m_cells.size() - cols);
+        m_store.removeLastRow();
     } else {
-        for (int i = 0; i < cols; ++i)
-            m_cells[size_t(storageRow) * cols + i] = QVariant();
+        for (int i = 0; i < columnCount(); ++i)
+            m_store.setValue(size_t(storageRow), i, QVariant());
     }
 }
 

@@ -1,10 +1,12 @@
 #include "Dataset.h"
 #include "Error.h"
+#include "SqliteRows.h"
 #include "TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QSqlQuery>
 #include "TestMain.h"
 
 #include <QTest>
@@ -433,6 +435,50 @@ private slots:
         // The same rows as a full requery would give.
         contacts->requery();
         QCOMPARE(column(*contacts, u"LinkManID"_s), rows);
+    }
+
+    // The rows a dataset reads are the values the driver gives, typed as the
+    // dataset's columns: whatever the database file holds in a column
+    // (SQLite keeps any value in any column), NULLs included.
+    void readsValuesAsTheDriverGivesThem_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("a table") << u"select * from \"ClientData\""_s;
+        QTest::newRow("expressions") << u"select \"Num\", \"CoName\" || 'x' AS t, \"Postalcode\" * 1.5 AS r, "
+                                        "NULL AS n, \"TEL\" AS tel from \"ClientData\""_s;
+    }
+    void readsValuesAsTheDriverGivesThem()
+    {
+        QFETCH(QString, sql);
+        m_db->exec(u"INSERT INTO \"ClientData\" (\"ID\", \"CoName\", \"Postalcode\", \"Remark\", \"EMail\") "
+                   "VALUES ('C04', :n, 100080, :r, '')"_s,
+                   {{u"n"_s, u"Müller Café 客户😀"_s}, {u"r"_s, QString(70000, u'长')}});
+        if (m_db->backend() == TestDatabase::Backend::Sqlite) {
+            // Values of another type than their column's, as another program may leave them.
+            m_db->exec(u"INSERT INTO \"ClientData\" (\"ID\", \"CoName\", \"Postalcode\", \"TEL\") "
+                       "VALUES (42, 'numbers', '010020', 3.5)"_s);
+            m_db->exec(u"INSERT INTO \"ClientData\" (\"ID\", \"CoName\", \"Postalcode\", \"TEL\") "
+                       "VALUES ('C06', X'E5AEA2', 'abc', X'00FF')"_s);
+        }
+        auto d = dataset(sql);
+        d->open();
+        QSqlQuery plain(m_connection->database());
+        QVERIFY(plain.exec(sql));
+        int row = 0;
+        while (plain.next()) {
+            QVERIFY(row < d->recordCount());
+            for (int c = 0; c < d->columnCount(); ++c) {
+                const QVariant expected = data::detail::storedValue(plain.value(c), d->column(c).type);
+                const QVariant actual = d->valueAt(row, c);
+                const QString where = u"row %1, column %2"_s.arg(row).arg(d->column(c).name);
+                QVERIFY2(actual.metaType() == expected.metaType(), qPrintable(where));
+                QVERIFY2(actual.isNull() == expected.isNull(), qPrintable(where));
+                QVERIFY2(actual == expected, qPrintable(where + u": "_s + actual.toString().left(20)));
+            }
+            ++row;
+        }
+        QCOMPARE(d->recordCount(), row);
+        QVERIFY(row >= 4);
     }
 
     // A read that meets a damaged page half-way fails, as a whole: the list
