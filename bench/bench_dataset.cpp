@@ -37,9 +37,11 @@ double bestOf(int runs, const std::function<void()> &body)
     return best;
 }
 
+// Blocks in the heap's arenas and those it mapped on their own (large ones).
 size_t heapInUse()
 {
-    return mallinfo2().uordblks;
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
 }
 
 void ensureDatabase(const QString &folder, int clients, int contacts)

@@ -85,8 +85,8 @@ void RowStore::reset(int columns)
 {
     m_columns = columns;
     m_rows = 0;
-    std::vector<quint8>().swap(m_kinds);
-    std::vector<quint64>().swap(m_payloads);
+    m_kinds.clear();
+    m_payloads.clear();
     std::vector<QVariant>().swap(m_others);
     std::vector<std::unique_ptr<char[]>>().swap(m_chunks);
     std::vector<size_t>().swap(m_chunkSizes);
@@ -102,14 +102,14 @@ void RowStore::reserve(size_t rows)
 
 void RowStore::squeeze()
 {
-    m_kinds.shrink_to_fit();
-    m_payloads.shrink_to_fit();
+    m_kinds.squeeze();
+    m_payloads.squeeze();
     m_others.shrink_to_fit();
 }
 
 size_t RowStore::appendRow()
 {
-    m_kinds.resize(m_kinds.size() + size_t(m_columns), Invalid);
+    m_kinds.resize(m_kinds.size() + size_t(m_columns), quint8(Invalid));
     m_payloads.resize(m_payloads.size() + size_t(m_columns), 0);
     return m_rows++;
 }
@@ -121,8 +121,8 @@ void RowStore::removeLastRow()
     for (int c = 0; c < m_columns; ++c)
         releaseOther(cell(m_rows - 1, c));
     --m_rows;
-    m_kinds.resize(m_rows * size_t(m_columns));
-    m_payloads.resize(m_rows * size_t(m_columns));
+    m_kinds.resize(m_rows * size_t(m_columns), quint8(Invalid));
+    m_payloads.resize(m_rows * size_t(m_columns), 0);
 }
 
 void RowStore::releaseOther(size_t at)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PodArray.h"
 #include "Schema.h"
 
 #include <QAnyStringView>
@@ -101,8 +102,8 @@ private:
 
     int m_columns = 0;
     size_t m_rows = 0;
-    std::vector<quint8> m_kinds;     // row-major
-    std::vector<quint64> m_payloads; // row-major
+    PodArray<quint8> m_kinds;     // row-major
+    PodArray<quint64> m_payloads; // row-major
     std::vector<QVariant> m_others;
 
     std::vector<std::unique_ptr<char[]>> m_chunks;
