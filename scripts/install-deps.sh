@@ -10,7 +10,7 @@ packages=(
   libsodium-dev libxlsxwriter-dev libarchive-dev
   libical-dev
   fonts-noto-cjk fonts-arphic-uming
-  sqlite3 libsqlite3-dev postgresql postgresql-client
+  sqlite3 libsqlite3-dev libpq-dev postgresql postgresql-client
   xvfb xauth poppler-utils
   librsvg2-bin desktop-file-utils appstream file dpkg-dev lintian
 )

@@ -2,7 +2,7 @@
 
 #include "DatasetInternal.h"
 #include "Prompt.h"
-#include "SqliteRows.h"
+#include "RowReading.h"
 #include "SortText.h"
 #include "TextFormats.h"
 

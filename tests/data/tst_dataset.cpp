@@ -1,6 +1,6 @@
 #include "Dataset.h"
 #include "Error.h"
-#include "SqliteRows.h"
+#include "RowReading.h"
 #include "TestDatabase.h"
 
 #include <QDir>

@@ -1,21 +1,54 @@
-#include "SqliteRows.h"
+#include "RowReading.h"
 
 #include "Dialect.h"
 
+#include <QSqlDriver>
 #include <QSqlResult>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace data::detail {
 
 namespace {
 
-sqlite3_stmt *sqliteStatementOf(const QSqlQuery &query)
+// The driver's own handle of the query's result, when it is of that type.
+template<typename Handle>
+Handle *handleOf(const QSqlQuery &query, const char *typeName)
 {
     const QVariant handle = query.result() ? query.result()->handle() : QVariant();
-    if (qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+    if (qstrcmp(handle.typeName(), typeName) != 0)
         return nullptr;
-    return *static_cast<sqlite3_stmt *const *>(handle.constData());
+    return *static_cast<Handle *const *>(handle.constData());
+}
+
+// PostgreSQL's text types, whose values the driver gives as their UTF-8 text.
+bool isPostgresText(Oid type)
+{
+    constexpr Oid kBpchar = 1042, kVarchar = 1043, kText = 25;
+    return type == kText || type == kVarchar || type == kBpchar;
+}
+
+QSqlError readPostgresRows(QSqlQuery &query, const std::vector<ColumnType> &types, RowStore &store)
+{
+    std::vector<bool> direct;
+    while (query.next()) {
+        const PGresult *result = handleOf<PGresult>(query, "pg_result*");
+        // One result per row when the driver reads row by row, else one for all.
+        const int tuple = result && PQntuples(result) == 1 ? 0 : query.at();
+        if (direct.empty()) {
+            for (int i = 0; i < int(types.size()); ++i)
+                direct.push_back(result && isTextType(types[size_t(i)]) && isPostgresText(PQftype(result, i)));
+        }
+        const size_t row = store.appendRow();
+        for (int i = 0; i < int(types.size()); ++i) {
+            if (direct[size_t(i)] && !PQgetisnull(result, tuple, i))
+                store.setUtf8(row, i, PQgetvalue(result, tuple, i), PQgetlength(result, tuple, i));
+            else
+                store.setValue(row, i, storedValue(query.value(i), types[size_t(i)]));
+        }
+    }
+    return query.lastError();
 }
 
 // The cells of the statement's current row, as the Qt driver reads them:
@@ -81,8 +114,10 @@ QVariant storedValue(const QVariant &value, ColumnType type)
 
 QSqlError readRows(QSqlQuery &query, const std::vector<ColumnType> &types, RowStore &store)
 {
-    if (sqlite3_stmt *statement = sqliteStatementOf(query))
+    if (auto *statement = handleOf<sqlite3_stmt>(query, "sqlite3_stmt*"))
         return readSqliteRows(statement, types, store);
+    if (query.driver() && query.driver()->handle().typeName() == QByteArrayView("pg_conn*"))
+        return readPostgresRows(query, types, store);
     while (query.next()) {
         const size_t row = store.appendRow();
         for (int i = 0; i < int(types.size()); ++i)
