@@ -1,25 +1,25 @@
 #include "SheetFile.h"
 
 #include <QDate>
-#include <QDir>
-#include <QFileInfo>
 
-SheetFile readSheetFile(const QString &path, const SheetReadOptions &options)
+SheetFile readSheetFile(const QString &path, const SheetReadOptions &options, qsizetype keptRows)
 {
-    const QFileInfo info(path);
-    if (!info.exists()) {
-        SheetFile file;
-        file.error = QStringLiteral("文件“%1”不存在。").arg(QDir::toNativeSeparators(path));
-        return file;
+    SheetFile file;
+    const std::unique_ptr<SheetReader> reader = openSheet({path, options});
+    QStringList row;
+    while (reader->next(row)) {
+        if (file.rows.size() < keptRows)
+            file.rows.append(row);
+        ++file.rowCount;
     }
-    if (info.size() == 0) {
-        SheetFile file;
-        file.error = QStringLiteral("文件“%1”是空的。").arg(info.fileName());
-        return file;
+    file.sheetNames = reader->sheetNames();
+    file.encoding = reader->encoding();
+    file.error = reader->error();
+    if (!file.error.isEmpty()) {
+        file.rows.clear();
+        file.rowCount = 0;
     }
-    if (info.suffix().compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
-        return readXlsxFile(path, options.sheet);
-    return readCsvFile(path, options.encoding);
+    return file;
 }
 
 QDate excelSerialDate(const QString &text)

@@ -1,35 +1,30 @@
 #pragma once
 
+#include "SheetReader.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
-// A spreadsheet as rows of text, the way its user sees the cells: what the
-// importer reads. Nothing here knows the database or any widget.
+#include <limits>
 
-enum class TextEncoding { Detect, Utf8, Gb18030 };
-
-struct SheetReadOptions
-{
-    int sheet = 0;                             // .xlsx: which worksheet, in workbook order
-    TextEncoding encoding = TextEncoding::Detect; // .csv
-};
-
+// The first rows of a spreadsheet, and how many it has: what the import
+// window shows before anything is imported.
 struct SheetFile
 {
     QStringList sheetNames;  // .xlsx: every worksheet; .csv: none
-    QList<QStringList> rows; // the chosen sheet; rows may be shorter than others
+    QList<QStringList> rows; // the first rows of the chosen sheet; rows may be shorter than others
+    qsizetype rowCount = 0;  // the rows of the chosen sheet, those not kept included
     TextEncoding encoding = TextEncoding::Detect; // .csv: the encoding used
     QString error;           // why nothing could be read, in Chinese; empty on success
 };
 
-// Reads `path` by its suffix (.xlsx, or .csv / .txt). Never throws: a file
-// that is missing, empty or not a spreadsheet gives no rows and an error.
-SheetFile readSheetFile(const QString &path, const SheetReadOptions &options = {});
-
-SheetFile readXlsxFile(const QString &path, int sheet);
-SheetFile readCsvFile(const QString &path, TextEncoding encoding);
+// Reads `path` by its suffix (.xlsx, or .csv / .txt) to its end, keeping the
+// first `keptRows` rows. Never throws: a file that is missing, empty or not a
+// spreadsheet, or that fails anywhere, gives no rows and an error.
+SheetFile readSheetFile(const QString &path, const SheetReadOptions &options = {},
+                        qsizetype keptRows = std::numeric_limits<qsizetype>::max());
 
 // A CSV field list of text: fields separated by commas, quoted fields may hold
 // commas, doubled quotes and line breaks. Exposed for the reader's tests.

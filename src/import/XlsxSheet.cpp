@@ -1,20 +1,15 @@
-#include "SheetFile.h"
+#include "SheetReader.h"
+#include "XlsxCells.h"
+#include "XlsxMerges.h"
+#include "XlsxWorksheet.h"
+#include "XlsxZip.h"
 
-#include <QDateTime>
-#include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
-#include <QSet>
 #include <QXmlStreamReader>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 #include <algorithm>
-#include <cmath>
-#include <functional>
-#include <memory>
+#include <optional>
 
 // An .xlsx workbook is a zip of XML parts: the workbook names its sheets and
 // points at their parts through its relations; cells hold numbers, indexes
@@ -22,55 +17,7 @@
 
 namespace {
 
-using Parts = QHash<QString, QByteArray>;
-
-using Archive = std::unique_ptr<archive, decltype(&archive_read_free)>;
-
-Archive openZip(const QString &path)
-{
-    Archive a(archive_read_new(), archive_read_free);
-    archive_read_support_format_zip(a.get());
-    if (archive_read_open_filename(a.get(), QFile::encodeName(path).constData(), 1 << 16) != ARCHIVE_OK)
-        return Archive(nullptr, archive_read_free);
-    return a;
-}
-
-// Calls `consume` with the entries of the zip that `wanted` accepts, block by
-// block; false when the file is no zip or is damaged.
-bool readZip(const QString &path, const std::function<bool(const QString &)> &wanted,
-             const std::function<void(const QString &, QByteArrayView)> &consume)
-{
-    const Archive a = openZip(path);
-    if (!a)
-        return false;
-    archive_entry *entry = nullptr;
-    int status = ARCHIVE_OK;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    while ((status = archive_read_next_header(a.get(), &entry)) == ARCHIVE_OK) {
-        const QString name = QString::fromUtf8(archive_entry_pathname(entry));
-        if (!wanted(name))
-            continue;
-        la_ssize_t n = 0;
-        while ((n = archive_read_data(a.get(), buffer.data(), size_t(buffer.size()))) > 0)
-            consume(name, QByteArrayView(buffer.constData(), n));
-        if (n < 0)
-            return false;
-    }
-    return status == ARCHIVE_EOF;
-}
-
-// The small XML parts of the workbook; the worksheets, which hold the bulk,
-// are streamed from the zip when one is read.
-bool unzip(const QString &path, Parts &parts)
-{
-    return readZip(
-        path,
-        [](const QString &name) {
-            return !name.startsWith(QLatin1String("xl/worksheets/"))
-                && (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels")));
-        },
-        [&parts](const QString &name, QByteArrayView block) { parts[name].append(block); });
-}
+const QString kSharedStrings = QStringLiteral("xl/sharedStrings.xml");
 
 struct SheetRef
 {
@@ -78,10 +25,10 @@ struct SheetRef
     QString part;
 };
 
-QList<SheetRef> sheetsOf(const Parts &parts)
+QList<SheetRef> sheetsOf(const QByteArray &workbookXml, const QByteArray &relationsXml)
 {
     QHash<QString, QString> targets;
-    QXmlStreamReader rels(parts.value(QStringLiteral("xl/_rels/workbook.xml.rels")));
+    QXmlStreamReader rels(relationsXml);
     while (!rels.atEnd()) {
         rels.readNext();
         if (rels.isStartElement() && rels.name() == QLatin1String("Relationship")) {
@@ -91,7 +38,7 @@ QList<SheetRef> sheetsOf(const Parts &parts)
         }
     }
     QList<SheetRef> sheets;
-    QXmlStreamReader workbook(parts.value(QStringLiteral("xl/workbook.xml")));
+    QXmlStreamReader workbook(workbookXml);
     while (!workbook.atEnd()) {
         workbook.readNext();
         if (workbook.isStartElement() && workbook.name() == QLatin1String("sheet")) {
@@ -106,326 +53,173 @@ QList<SheetRef> sheetsOf(const Parts &parts)
     return sheets;
 }
 
-QStringList sharedStrings(const QByteArray &xml)
+// Whether a worksheet part lists merged cells. The list follows every row, so
+// the part is inflated to its end, but not parsed.
+bool hasMergedCells(const QString &path, const QString &part)
 {
-    QStringList strings;
-    QXmlStreamReader reader(xml);
-    QString current;
-    bool phonetic = false; // the reading aid of East Asian text is not the text
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            if (reader.name() == QLatin1String("si"))
-                current.clear();
-            else if (reader.name() == QLatin1String("rPh"))
-                phonetic = true;
-            else if (reader.name() == QLatin1String("t") && !phonetic)
-                current += reader.readElementText();
-        } else if (reader.isEndElement()) {
-            if (reader.name() == QLatin1String("si"))
-                strings << current;
-            else if (reader.name() == QLatin1String("rPh"))
-                phonetic = false;
-        }
+    static const QByteArray mark = QByteArrayLiteral("mergeCell");
+    ZipEntryReader entry(path, part);
+    QByteArray text; // a block, after the end of the one before, where a mark may begin
+    QByteArrayView block;
+    while (entry.read(block)) {
+        text.append(block);
+        if (text.contains(mark))
+            return true;
+        text = text.right(mark.size() - 1);
     }
-    return strings;
+    return false;
 }
 
-enum class NumberKind { Plain, Date, Time, DateTime };
-
-NumberKind kindOfFormatCode(QString code)
-{
-    static const QRegularExpression quotedOrBracketed(QStringLiteral("\"[^\"]*\"|\\[[^\\]]*\\]|\\\\."));
-    code.remove(quotedOrBracketed);
-    code = code.toLower();
-    const bool date = code.contains(QLatin1Char('y')) || code.contains(QLatin1Char('d'));
-    const bool time = code.contains(QLatin1Char('h')) || code.contains(QLatin1Char('s'));
-    if (date && time)
-        return NumberKind::DateTime;
-    return date ? NumberKind::Date : time ? NumberKind::Time : NumberKind::Plain;
-}
-
-NumberKind kindOfBuiltInFormat(int id)
-{
-    if ((id >= 14 && id <= 17) || (id >= 27 && id <= 31) || (id >= 34 && id <= 36) || (id >= 50 && id <= 58))
-        return NumberKind::Date;
-    if (id == 22)
-        return NumberKind::DateTime;
-    if ((id >= 18 && id <= 21) || (id >= 32 && id <= 33) || (id >= 45 && id <= 47))
-        return NumberKind::Time;
-    return NumberKind::Plain;
-}
-
-// The kind of number of each cell style, by its index.
-QList<NumberKind> styleKinds(const QByteArray &xml)
-{
-    QHash<int, NumberKind> custom;
-    QList<NumberKind> kinds;
-    QXmlStreamReader reader(xml);
-    bool inCellXfs = false;
-    while (!reader.atEnd()) {
-        reader.readNext();
-        if (reader.isStartElement()) {
-            const QXmlStreamAttributes a = reader.attributes();
-            if (reader.name() == QLatin1String("numFmt"))
-                custom.insert(a.value(QLatin1String("numFmtId")).toInt(),
-                              kindOfFormatCode(a.value(QLatin1String("formatCode")).toString()));
-            else if (reader.name() == QLatin1String("cellXfs"))
-                inCellXfs = true;
-            else if (inCellXfs && reader.name() == QLatin1String("xf")) {
-                const int id = a.value(QLatin1String("numFmtId")).toInt();
-                kinds << custom.value(id, kindOfBuiltInFormat(id));
-            }
-        } else if (reader.isEndElement() && reader.name() == QLatin1String("cellXfs")) {
-            inCellXfs = false;
-        }
-    }
-    return kinds;
-}
-
-// A number as a person would type it: no exponent for a phone number, no
-// binary noise after the fifteenth digit.
-QString numberText(const QString &raw)
-{
-    bool ok = false;
-    const double value = raw.toDouble(&ok);
-    if (!ok)
-        return raw;
-    if (std::abs(value) < 1e15 && value == std::floor(value))
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', 15);
-}
-
-QString numberAs(NumberKind kind, const QString &raw)
-{
-    bool ok = false;
-    const double value = raw.toDouble(&ok);
-    if (!ok || kind == NumberKind::Plain)
-        return numberText(raw);
-    const QDateTime start(QDate(1899, 12, 30), QTime(0, 0));
-    const QDateTime moment = start.addMSecs(qint64(std::llround(value * 86400000.0)));
-    switch (kind) {
-    case NumberKind::Date:
-        return moment.date().toString(QStringLiteral("yyyy-MM-dd"));
-    case NumberKind::Time:
-        return moment.time().toString(QStringLiteral("HH:mm:ss"));
-    default:
-        return moment.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    }
-}
-
-// "BC12" -> (row 11, column 54), both from 0; (-1, -1) when it is no reference.
-std::pair<int, int> cellPosition(QStringView reference)
-{
-    int column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size() && reference.at(i).isLetter(); ++i)
-        column = column * 26 + (reference.at(i).toUpper().unicode() - 'A' + 1);
-    bool ok = false;
-    const int row = reference.mid(i).toInt(&ok);
-    if (i == 0 || !ok || row < 1)
-        return {-1, -1};
-    return {row - 1, column - 1};
-}
-
-void putCell(QList<QStringList> &rows, int row, int column, const QString &value)
-{
-    while (rows.size() <= row)
-        rows.append(QStringList());
-    QStringList &cells = rows[row];
-    while (cells.size() <= column)
-        cells.append(QString());
-    cells[column] = value;
-}
-
-struct Merge
-{
-    std::pair<int, int> from, to;
-};
-
-// Reads the cells of a worksheet into `rows` as its XML comes in; a merged
-// range shows its value in every cell it covers, as the user sees it.
-class WorksheetReader
+// One worksheet of a workbook, its rows handed out as they are parsed; rows
+// may come split into several elements, and empty ones may be left out.
+class XlsxSheetReader final : public SheetReader
 {
 public:
-    WorksheetReader(const QStringList &strings, const QList<NumberKind> &styles, QList<QStringList> &rows)
-        : m_strings(strings)
-        , m_styles(styles)
-        , m_rows(rows)
+    XlsxSheetReader(const QString &path, int sheet)
+        : m_fileName(QFileInfo(path).fileName())
     {
-    }
-
-    void feed(QByteArrayView block)
-    {
-        m_reader.addData(block.toByteArray());
-        while (m_problem.isEmpty() && !m_reader.atEnd()) {
-            m_reader.readNext();
-            if (m_reader.error() == QXmlStreamReader::PrematureEndOfDocumentError)
-                return; // the rest comes with the next block
-            if (m_reader.hasError())
-                m_problem = m_reader.errorString();
-            else
-                take();
+        QHash<QString, QByteArray> parts;
+        const bool unzipped = readZipEntries(
+            path,
+            // The worksheets, which hold the bulk, are read when one is.
+            [](const QString &name) {
+                return !name.startsWith(QLatin1String("xl/worksheets/"))
+                       && (name.endsWith(QLatin1String(".xml")) || name.endsWith(QLatin1String(".rels")));
+            },
+            [&](const QString &name, QByteArrayView block) {
+                if (name == kSharedStrings)
+                    m_strings.feed(block);
+                else
+                    parts[name].append(block);
+            });
+        m_strings.finish();
+        if (!unzipped || !parts.contains(QStringLiteral("xl/workbook.xml"))) {
+            fail(QStringLiteral("文件“%1”不是 Excel 工作簿（.xlsx），或者已经损坏。").arg(m_fileName));
+            return;
         }
+        const QList<SheetRef> sheets = sheetsOf(parts.value(QStringLiteral("xl/workbook.xml")),
+                                                parts.value(QStringLiteral("xl/_rels/workbook.xml.rels")));
+        for (const SheetRef &s : sheets)
+            m_sheetNames << s.name;
+        if (sheet < 0 || sheet >= sheets.size()) {
+            failNoSheet();
+            return;
+        }
+        m_sheetName = sheets.at(sheet).name;
+        m_styles = styleKinds(parts.value(QStringLiteral("xl/styles.xml")));
+        const QString part = sheets.at(sheet).part;
+        if (hasMergedCells(path, part) && !readMerges(path, part))
+            return;
+        m_rows.emplace(path, part, m_strings, m_styles);
+        if (!m_rows->found())
+            failNoSheet();
     }
 
-    // Empty when the whole sheet was read.
-    QString finish()
+protected:
+    bool readRow(QStringList &row) override
     {
-        if (m_problem.isEmpty() && m_reader.hasError())
-            m_problem = m_reader.errorString();
-        if (m_problem.isEmpty())
-            fillMerges();
-        return m_problem;
+        while (!m_ready) {
+            if (!m_rows || !parseOn())
+                return false;
+        }
+        if (m_handedOut < m_readyIndex) {
+            row.clear(); // an empty row before the next with a value
+        } else {
+            row = std::move(m_readyCells);
+            m_ready = false;
+        }
+        m_merged.fill(m_handedOut++, row);
+        return true;
     }
+
+    QString nothingInIt() const override { return QStringLiteral("工作表“%1”中没有任何内容。").arg(m_sheetName); }
 
 private:
-    void take()
+    void failNoSheet() { fail(QStringLiteral("工作簿“%1”中没有可读取的工作表。").arg(m_fileName)); }
+    bool failUnreadable(const QString &problem)
     {
-        if (m_reader.isCharacters()) {
-            if (m_collecting)
-                m_value += m_reader.text();
-        } else if (m_reader.isStartElement()) {
-            start();
-        } else if (m_reader.isEndElement()) {
-            const QStringView name = m_reader.name();
-            if (name == QLatin1String("v") || name == QLatin1String("t"))
-                m_collecting = false;
-            else if (name == QLatin1String("rPh"))
-                m_phonetic = false;
-            else if (name == QLatin1String("c"))
-                endCell();
-        }
+        return fail(QStringLiteral("工作表“%1”无法读取：%2").arg(m_sheetName, problem));
     }
 
-    void start()
+    // The merged ranges and the widest row, which filling the ranges needs
+    // before the first row is handed out: one pass over the part.
+    bool readMerges(const QString &path, const QString &part)
     {
-        const QStringView name = m_reader.name();
-        const QXmlStreamAttributes a = m_reader.attributes();
-        if (name == QLatin1String("row")) {
-            m_row = a.hasAttribute(QLatin1String("r")) ? a.value(QLatin1String("r")).toInt() - 1 : m_nextRow;
-            m_nextRow = m_row + 1;
-            m_column = 0;
-        } else if (name == QLatin1String("c")) {
-            m_inCell = true;
-            if (a.hasAttribute(QLatin1String("r"))) {
-                const auto [r, c] = cellPosition(a.value(QLatin1String("r")));
-                if (r < 0)
-                    m_problem = QStringLiteral("单元格位置“%1”无效").arg(a.value(QLatin1String("r")));
-                m_column = c;
-            }
-            m_type = a.value(QLatin1String("t")).toString();
-            m_kind = m_styles.value(a.value(QLatin1String("s")).toInt(), NumberKind::Plain);
-            m_value.clear();
-        } else if (m_inCell && name == QLatin1String("v")) {
-            m_value.clear(); // a formula's cached value, not its text
-            m_collecting = true;
-        } else if (m_inCell && name == QLatin1String("t")) {
-            m_collecting = !m_phonetic; // inline text; its reading aid is not the text
-        } else if (m_inCell && name == QLatin1String("rPh")) {
-            m_phonetic = true;
-        } else if (name == QLatin1String("mergeCell")) {
-            const QStringList ends = a.value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
-            if (ends.size() == 2)
-                m_merges.append({cellPosition(ends.at(0)), cellPosition(ends.at(1))});
-        }
-    }
-
-    void endCell()
-    {
-        QString text;
-        if (m_type == QLatin1String("s"))
-            text = m_strings.value(m_value.toInt());
-        else if (m_type == QLatin1String("b"))
-            text = m_value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-        else if (m_type.isEmpty() || m_type == QLatin1String("n"))
-            text = m_value.isEmpty() ? m_value : numberAs(m_kind, m_value);
-        else
-            text = m_value; // str (a formula's text), inlineStr, e (an error such as #N/A)
-        if (!text.isEmpty() && m_row >= 0 && m_column >= 0)
-            putCell(m_rows, m_row, m_column, text);
-        ++m_column;
-        m_inCell = false;
-    }
-
-    // A range is filled only where the sheet has cells: a merge of whole
-    // columns must not make a million rows.
-    void fillMerges()
-    {
+        WorksheetRows rows(path, part, m_strings, m_styles);
+        int index = 0;
         int columns = 0;
-        for (const QStringList &cells : m_rows)
+        QStringList cells;
+        while (rows.next(index, cells))
             columns = std::max(columns, int(cells.size()));
-        for (const Merge &m : m_merges) {
-            if (m.from.first < 0 || m.to.first < m.from.first || m.to.second < m.from.second)
-                continue;
-            const QString text = m_rows.value(m.from.first).value(m.from.second);
-            const int lastRow = std::min(m.to.first, int(m_rows.size()) - 1);
-            const int lastColumn = std::min(m.to.second, columns - 1);
-            for (int r = m.from.first; r <= lastRow; ++r) {
-                for (int c = m.from.second; c <= lastColumn; ++c) {
-                    if (r != m.from.first || c != m.from.second)
-                        putCell(m_rows, r, c, text);
-                }
-            }
-        }
+        if (!rows.problem().isEmpty())
+            return failUnreadable(rows.problem());
+        m_merged = MergedCells(rows.merges(), columns);
+        return true;
     }
 
-    const QStringList &m_strings;
-    const QList<NumberKind> &m_styles;
-    QList<QStringList> &m_rows;
-    QXmlStreamReader m_reader;
-    QList<Merge> m_merges;
-    QString m_problem;
-    int m_nextRow = 0;
-    int m_row = 0;
-    int m_column = 0;
-    QString m_type;
-    NumberKind m_kind = NumberKind::Plain;
-    QString m_value;
-    bool m_inCell = false;
-    bool m_collecting = false;
-    bool m_phonetic = false;
+    // Parses on to the end of the next row element; a row with a value
+    // becomes ready once the element after it shows it is complete.
+    bool parseOn()
+    {
+        int index = 0;
+        if (m_rows->next(index, m_parsing)) {
+            if (index < 0)
+                return true; // an invalid row number, its cells left out
+            if (m_current && index == m_currentIndex) {
+                for (int c = 0; c < m_parsing.size(); ++c) {
+                    if (!m_parsing.at(c).isEmpty()) {
+                        while (m_currentCells.size() <= c)
+                            m_currentCells.append(QString());
+                        m_currentCells[c] = m_parsing.at(c);
+                    }
+                }
+                return true;
+            }
+            if (m_current && index < m_currentIndex)
+                return failUnreadable(QStringLiteral("第 %1 行排在第 %2 行之后").arg(index + 1).arg(m_currentIndex + 1));
+            completeCurrent();
+            m_current = true;
+            m_currentIndex = index;
+            m_currentCells = std::move(m_parsing);
+            return true;
+        }
+        if (!m_rows->problem().isEmpty())
+            return failUnreadable(m_rows->problem());
+        completeCurrent();
+        m_rows.reset();
+        return true;
+    }
+
+    void completeCurrent()
+    {
+        if (m_current && !m_currentCells.isEmpty()) {
+            m_ready = true;
+            m_readyIndex = m_currentIndex;
+            m_readyCells = std::move(m_currentCells);
+        }
+        m_current = false;
+        m_currentCells.clear();
+    }
+
+    QString m_fileName;
+    QString m_sheetName;
+    SharedStrings m_strings;
+    QList<NumberKind> m_styles;
+    MergedCells m_merged;
+    std::optional<WorksheetRows> m_rows; // none before the part is found and after its end
+    QStringList m_parsing;               // the row element being parsed
+    bool m_current = false;              // a row element that more of the same row may follow
+    int m_currentIndex = 0;
+    QStringList m_currentCells;
+    bool m_ready = false; // a complete row with a value, to be handed out
+    int m_readyIndex = 0;
+    QStringList m_readyCells;
+    int m_handedOut = 0; // the rows handed out so far
 };
 
 } // namespace
 
-SheetFile readXlsxFile(const QString &path, int sheet)
+std::unique_ptr<SheetReader> openXlsxSheet(const QString &path, int sheet)
 {
-    SheetFile file;
-    const QString name = QFileInfo(path).fileName();
-    Parts parts;
-    if (!unzip(path, parts) || !parts.contains(QStringLiteral("xl/workbook.xml"))) {
-        file.error = QStringLiteral("文件“%1”不是 Excel 工作簿（.xlsx），或者已经损坏。").arg(name);
-        return file;
-    }
-    const QList<SheetRef> sheets = sheetsOf(parts);
-    for (const SheetRef &s : sheets)
-        file.sheetNames << s.name;
-    if (sheets.isEmpty() || sheet < 0 || sheet >= sheets.size()) {
-        file.error = QStringLiteral("工作簿“%1”中没有可读取的工作表。").arg(name);
-        return file;
-    }
-    const QStringList strings = sharedStrings(parts.take(QStringLiteral("xl/sharedStrings.xml")));
-    const QList<NumberKind> styles = styleKinds(parts.value(QStringLiteral("xl/styles.xml")));
-    WorksheetReader worksheet(strings, styles, file.rows);
-    const QString part = sheets.at(sheet).part;
-    bool found = false;
-    const bool read = readZip(
-        path, [&part](const QString &name) { return name == part; },
-        [&](const QString &, QByteArrayView block) {
-            found = true;
-            worksheet.feed(block);
-        });
-    if (!found) {
-        file.error = QStringLiteral("工作簿“%1”中没有可读取的工作表。").arg(name);
-        return file;
-    }
-    const QString problem = read ? worksheet.finish() : QStringLiteral("文件已经损坏");
-    if (!problem.isEmpty()) {
-        file.rows.clear();
-        file.error = QStringLiteral("工作表“%1”无法读取：%2").arg(sheets.at(sheet).name, problem);
-    } else if (file.rows.isEmpty()) {
-        file.error = QStringLiteral("工作表“%1”中没有任何内容。").arg(sheets.at(sheet).name);
-    }
-    return file;
+    return std::make_unique<XlsxSheetReader>(path, sheet);
 }

@@ -1,13 +1,17 @@
+#include "CsvParser.h"
 #include "SheetFile.h"
 #include "SpreadsheetWriter.h"
 #include "TestMain.h"
+#include "TextPieces.h"
 #include "XlsxParts.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
+#include <QTemporaryFile>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -15,6 +19,11 @@ using namespace Qt::StringLiterals;
 namespace {
 
 using Rows = QList<QStringList>;
+
+QByteArray encoded(const QString &text, const QByteArray &encoding)
+{
+    return QStringEncoder(encoding.constData()).encode(text);
+}
 
 } // namespace
 
@@ -80,6 +89,94 @@ private slots:
         QFETCH(QString, text);
         QFETCH(Rows, rows);
         QCOMPARE(parseCsvText(text), rows);
+    }
+
+    // The text comes in pieces: cut anywhere, it gives the same rows (a CR
+    // LF, a doubled quote or a quoted line break cut in two included).
+    void csvFieldsInTwoPieces_data() { csvFields_data(); }
+    void csvFieldsInTwoPieces()
+    {
+        QFETCH(QString, text);
+        QFETCH(Rows, rows);
+        for (qsizetype cut = 0; cut <= text.size(); ++cut) {
+            CsvParser parser;
+            parser.feed(QStringView(text).first(cut));
+            Rows got = parser.takeRows();
+            parser.feed(QStringView(text).sliced(cut));
+            parser.finish();
+            got += parser.takeRows();
+            QVERIFY2(got == rows, qPrintable(u"cut after %1 characters"_s.arg(cut)));
+        }
+    }
+
+    // Reads of any size give pieces that each decode on their own, in order
+    // and whole: no character, however many bytes it has, is cut in two.
+    void textPieces_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<int>("blockSize");
+        for (const char *encoding : {"UTF-8", "GB18030"}) {
+            for (int blockSize : {1, 2, 3, 5, 8, 13})
+                QTest::addRow("%s, reads of %d bytes", encoding, blockSize) << QByteArray(encoding) << blockSize;
+        }
+    }
+    void textPieces()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(int, blockSize);
+        const QString text = u"公司名称,备注\r\n\"华信😀\r\n第二行\",€5\n长长长长长长长长长长\r\n"_s;
+        QTemporaryFile file;
+        QVERIFY(file.open());
+        file.write(encoded(text, encoding));
+        file.seek(0);
+        TextPieces pieces(file, blockSize);
+        QString decoded;
+        QByteArray piece;
+        int count = 0;
+        while (pieces.next(piece)) {
+            QStringDecoder decoder(encoding.constData(), QStringDecoder::Flag::Stateless);
+            decoded += decoder(piece);
+            QVERIFY2(!decoder.hasError(), piece.toHex(' ').constData());
+            ++count;
+        }
+        QVERIFY(!pieces.failed());
+        QCOMPARE(decoded, text);
+        QVERIFY(count > 1);
+    }
+
+    // A file longer than one read, its reads ending at every byte of a row
+    // whose quoted field holds a line break and characters of two and four
+    // bytes: every row comes out whole.
+    void csvAcrossReads_data()
+    {
+        QTest::addColumn<QByteArray>("encoding");
+        QTest::addColumn<int>("shift");
+        for (const char *encoding : {"UTF-8", "GB18030"}) {
+            for (int shift = 0; shift < 16; ++shift)
+                QTest::addRow("%s, read ends %d bytes into the row", encoding, shift) << QByteArray(encoding) << shift;
+        }
+    }
+    void csvAcrossReads()
+    {
+        QFETCH(QByteArray, encoding);
+        QFETCH(int, shift);
+        constexpr qsizetype read = 1 << 16; // the reader's reads
+        const QString special = u"\"跨😀\r\n界\",尾\r\n"_s;
+        const QString after = u"最后,一行\r\n"_s;
+        const QByteArray head = encoded(u"公司名称,备注\r\n"_s, encoding);
+        // One filler row whose length puts the special row `shift` bytes before the read's end.
+        const qsizetype fillerLength = read - shift - head.size() - 2;
+        QByteArray bytes = head + QByteArray(fillerLength - 2, 'a') + ",b\r\n";
+        QCOMPARE(bytes.size(), read - shift);
+        bytes += encoded(special + after, encoding);
+        QVERIFY(bytes.size() > read);
+        const SheetFile file = readSheetFile(write(u"长.csv"_s, bytes));
+        QCOMPARE(file.error, QString());
+        QCOMPARE(file.encoding, encoding == "UTF-8" ? TextEncoding::Utf8 : TextEncoding::Gb18030);
+        QCOMPARE(file.rowCount, 4);
+        QCOMPARE(file.rows.value(1), (QStringList{QString(fillerLength - 2, u'a'), u"b"_s}));
+        QCOMPARE(file.rows.value(2), (QStringList{u"跨😀\r\n界"_s, u"尾"_s}));
+        QCOMPARE(file.rows.value(3), (QStringList{u"最后"_s, u"一行"_s}));
     }
 
     void filesThatAreNoSheet_data()
@@ -174,6 +271,71 @@ private slots:
                                   {},
                                   {u"0.0015"_s}}));
         QCOMPARE(readSheetFile(path, {2, TextEncoding::Detect}).error, u"工作簿“hand.xlsx”中没有可读取的工作表。"_s);
+    }
+
+    // A sheet of thousands of rows, its XML inflated and parsed in many
+    // blocks: shared and inline text, rows left out (empty rows), a row given
+    // in two elements, and a merged range down most of the sheet, which
+    // shows in every row it covers although its list comes after the rows.
+    void largeWorkbook()
+    {
+        constexpr int rowCount = 5000;
+        constexpr int sharedCount = 700;
+        QByteArray strings;
+        for (int i = 0; i < sharedCount; ++i)
+            strings += "<si><t>共享" + QByteArray::number(i) + "</t></si>";
+        const auto inlineCell = [](const QByteArray &ref, const QString &text) {
+            return "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text.toUtf8() + "</t></is></c>";
+        };
+        QByteArray rows = "<row r=\"1\">" + inlineCell("A1", u"名称"_s) + inlineCell("B1", u"地址"_s)
+                          + inlineCell("C1", u"序号"_s) + inlineCell("D1", u"区域"_s) + inlineCell("E1", u"地区"_s)
+                          + "</row>";
+        Rows expected = {{u"名称"_s, u"地址"_s, u"序号"_s, u"区域"_s, u"地区"_s}};
+        for (int r = 2; r <= rowCount; ++r) {
+            const QByteArray n = QByteArray::number(r);
+            QStringList cells;
+            if (r % 97 != 0) { // left out: an empty row
+                const QByteArray shared = "<c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(r % sharedCount) + "</v></c>";
+                const QByteArray rest = inlineCell("B" + n, u"北京市第%1号"_s.arg(r)) + "<c r=\"C" + n + "\"><v>" + n + "</v></c>"
+                                        + (r == 5 ? inlineCell("D5", u"华北"_s) : QByteArray());
+                if (r == 10) // one row in two elements
+                    rows += "<row r=\"10\">" + shared + "</row><row r=\"10\">" + rest + "</row>";
+                else
+                    rows += "<row r=\"" + n + "\">" + shared + rest + "</row>";
+                cells = {u"共享%1"_s.arg(r % sharedCount), u"北京市第%1号"_s.arg(r), QString::number(r)};
+            }
+            if (r >= 5 && r <= 3000) {
+                cells.resize(5);
+                cells[3] = cells[4] = u"华北"_s;
+            }
+            expected << cells;
+        }
+        const QString path = m_dir.filePath(u"large.xlsx"_s);
+        writeHandMadeXlsx(path, {{u"客户"_s, rows, "<mergeCells count=\"1\"><mergeCell ref=\"D5:E3000\"/></mergeCells>"}},
+                          strings);
+        const std::unique_ptr<SheetReader> reader = openSheet({path});
+        QStringList row;
+        int read = 0;
+        while (reader->next(row)) {
+            QVERIFY2(read < expected.size(), "more rows than the sheet has");
+            QVERIFY2(row == expected.at(read), qPrintable(u"row %1"_s.arg(read + 1)));
+            ++read;
+        }
+        QCOMPARE(reader->error(), QString());
+        QCOMPARE(read, rowCount);
+    }
+
+    // What a stream of rows cannot give, said rather than guessed.
+    void workbookRowsOutOfOrder()
+    {
+        const QString path = m_dir.filePath(u"order.xlsx"_s);
+        writeHandMadeXlsx(path,
+                          {{u"客户"_s, "<row r=\"1\"><c r=\"A1\"><v>1</v></c></row><row r=\"3\"><c r=\"A3\"><v>3</v></c></row>"
+                                       "<row r=\"2\"><c r=\"A2\"><v>2</v></c></row>"}},
+                          {});
+        const SheetFile file = readSheetFile(path);
+        QCOMPARE(file.error, u"工作表“客户”无法读取：第 2 行排在第 3 行之后"_s);
+        QVERIFY(file.rows.isEmpty());
     }
 
     void serialDates_data()
