@@ -183,7 +183,7 @@ int main(int argc, char *argv[])
     }
     const double reading = msSince(timer);
     const long afterReading = peakKilobytes();
-    ClientImport import(file.rows);
+    ClientImport import(SheetSource{sheetPath});
     const double checking = [&] {
         import.check();
         return msSince(timer);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "SheetReader.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -9,6 +11,7 @@
 namespace data {
 class Connection;
 }
+struct ImportPlan;
 
 // Duplicates are clients of the same company name, as the database compares
 // names (its unique index decides).
@@ -48,14 +51,15 @@ public:
 // Files the rows of a sheet as clients with their contact persons. Row
 // `headingRow` holds the headings, the rows after it the data; a row whose
 // company name came before in the sheet adds its contact to that client.
-// Works on the data module's connection; no widget involved.
+// The rows are read from the file at each check and import, one at a time,
+// never all at once. Works on the data module's connection; no widget involved.
 class ClientImport
 {
 public:
-    ClientImport(QList<QStringList> rows, int headingRow = 0);
+    // Reads the headings of the sheet; one that cannot be read has none.
+    explicit ClientImport(SheetSource sheet, int headingRow = 0);
 
     QStringList headings() const { return m_headings; }
-    int dataRowCount() const;
 
     // Per sheet column, the index into importFields(), or -1 (not imported).
     QList<int> mapping;
@@ -65,25 +69,26 @@ public:
     bool createMissingAreas = true;
 
     // The rows that cannot be imported as things stand, and why. Reads the
-    // database; throws data::Error.
+    // database and the file; throws data::Error (a file that can no longer
+    // be read included).
     QList<ImportProblem> check() const;
 
     // Imports every row without a problem, in one transaction, and fills the
-    // category lists and regions as the editors do. `progress` (rows done, rows
-    // in all) is called now and then; returning false cancels: ImportCancelled
-    // is thrown and nothing is written. Any failure rolls the whole import back
-    // and throws data::Error (a company that another workstation added
-    // meanwhile included).
+    // category lists and regions as the editors do. `progress` (clients done,
+    // clients in all) is called now and then; returning false cancels:
+    // ImportCancelled is thrown and nothing is written. Any failure rolls the
+    // whole import back and throws data::Error (a company that another
+    // workstation added meanwhile included).
     ImportSummary run(const std::function<bool(int, int)> &progress = {});
 
     // Refills what shows clients, contacts, regions and categories after an import.
     static void refreshDataModule();
 
 private:
-    struct Plan;
-    Plan plan(data::Connection &connection) const;
+    // The checking pass over every data row.
+    ImportPlan plan(data::Connection &connection) const;
 
+    SheetSource m_sheet;
+    int m_headingRow;
     QStringList m_headings;
-    QList<QStringList> m_rows; // data rows only
-    int m_firstRowNumber;      // the sheet row number of m_rows[0]
 };

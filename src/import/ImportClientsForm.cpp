@@ -207,7 +207,10 @@ void TImportClientsForm::openFile(const QString &path)
 void TImportClientsForm::readFile()
 {
     const bool csv = !m_path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
-    m_file = readSheetFile(m_path, {std::max(0, sheet->currentIndex()), TextEncoding(encoding->currentIndex())});
+    // The whole file is read to count its rows and find what is wrong with
+    // it, but only the headings and the preview are kept.
+    const SheetReadOptions options = {std::max(0, sheet->currentIndex()), TextEncoding(encoding->currentIndex())};
+    m_file = readSheetFile(m_path, options, 1 + previewRows);
     fileName->setText(QDir::toNativeSeparators(m_path));
     encoding->setEnabled(csv);
     if (sheet->count() == 0 && !m_file.sheetNames.isEmpty())
@@ -219,7 +222,8 @@ void TImportClientsForm::readFile()
         showMessage(QStringLiteral("错误"), m_file.error, MessageIcon::Error);
         return;
     }
-    m_import = std::make_unique<ClientImport>(m_file.rows);
+    // The encoding found here is the one the import reads in, not found again.
+    m_import = std::make_unique<ClientImport>(SheetSource{m_path, {options.sheet, m_file.encoding}});
     m_import->mapping = mapHeadings(m_import->headings(),
                                     decodeRememberedMapping(settings().readString(QStringLiteral("ImportClients"),
                                                                                   QStringLiteral("Mapping"), QString())));
@@ -277,7 +281,7 @@ void TImportClientsForm::showSheet()
     }
     preview->resizeColumnsToContents();
 
-    QString text = QStringLiteral("共 %1 行数据。").arg(m_import->dataRowCount());
+    QString text = QStringLiteral("共 %1 行数据。").arg(std::max<qsizetype>(m_file.rowCount - 1, 0));
     if (m_file.sheetNames.size() > 1)
         text += QStringLiteral(" 工作簿有 %1 个工作表，正在显示“%2”，可以选择其他工作表。")
                     .arg(m_file.sheetNames.size()).arg(sheet->currentText());

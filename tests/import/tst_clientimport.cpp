@@ -71,7 +71,7 @@ class TestClientImport : public QObject
         const SheetFile file = readSheetFile(path);
         if (!file.error.isEmpty())
             qFatal("%s", qPrintable(file.error));
-        return ClientImport(file.rows);
+        return ClientImport(SheetSource{path});
     }
 
     QVariant clientValue(const QString &name, const QString &column)
@@ -217,9 +217,69 @@ private slots:
                  true);
     }
 
+    // Rows of one company far apart in a long sheet, the writing holding
+    // only some hundred rows at a time: a contact already filed from an
+    // earlier row is still known, and a client there before is updated from
+    // its first row wherever that is.
+    void companyRowsFarApart()
+    {
+        QList<QVariantList> rows = {{u"公司名称"_s, u"联系电话"_s, u"联系人"_s}};
+        rows.append({u"远方公司"_s, u"020-1"_s, u"甲"_s});
+        for (int i = 0; i < 900; ++i) {
+            rows.append({u"新客户%1"_s.arg(i, 3, 10, QLatin1Char('0')), QString(), u"联系人%1"_s.arg(i)});
+            if (i == 600)
+                rows.append({A, u"010-62345678"_s, u"孙丽"_s});
+        }
+        rows.append({u"远方公司"_s, u"020-2"_s, u"甲"_s});
+        rows.append({A, QString(), u"王伟"_s});
+        rows.append({u"远方公司"_s, QString(), u"乙"_s});
+        ClientImport import = fromFile(xlsx(rows));
+        import.duplicates = DuplicateMode::FillEmpty;
+        const Counts before = counts();
+        QList<int> calls;
+        const ImportSummary summary = import.run([&](int done, int total) {
+            calls << done;
+            return total == 902;
+        });
+        QCOMPARE(calls, (QList<int>{0, 100, 200, 300, 400, 500, 600, 700, 800, 900, 902}));
+        QCOMPARE(summary.clientsAdded, 901);
+        QCOMPARE(summary.clientsUpdated, 1);
+        QCOMPARE(summary.contactsAdded, 900 + 3);
+        QCOMPARE(summary.contactsSkipped, 2);
+        QCOMPARE(counts().clients, before.clients + 901);
+        QCOMPARE(clientValue(u"远方公司"_s, u"TEL"_s).toString(), u"020-1"_s);
+        QCOMPARE(clientValue(A, u"TEL"_s).toString(), u"010-62345678"_s);
+        QCOMPARE(contactsOf(u"远方公司"_s), (QStringList{u"甲"_s, u"乙"_s}));
+        QCOMPARE(contactsOf(A), (QStringList{u"王伟"_s, u"李娜"_s, u"孙丽"_s}));
+    }
+
+    // The rows are read from the file at each pass: a file that changed
+    // since it was shown and can no longer be read stops the import, with
+    // nothing written.
+    void fileUnreadableAtImport()
+    {
+        const QString path = m_dir.filePath(u"客户.csv"_s);
+        const auto writeFile = [&](const QByteArray &bytes) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(bytes);
+        };
+        writeFile("公司名称,联系人\r\n甲公司,张三\r\n");
+        ClientImport import = fromFile(path);
+        writeFile(QByteArray("公司名称,联系人\r\n甲公司").append('\0').append(",张三\r\n"));
+        const Counts before = counts();
+        try {
+            import.run();
+            QFAIL("the import ran");
+        } catch (const data::Error &e) {
+            QCOMPARE(e.message(), u"文件“客户.csv”不是电子表格：请选择 Excel 工作簿（.xlsx）或 CSV 文本文件。"_s);
+        }
+        QCOMPARE(counts(), before);
+    }
+
     void withoutCompanyNameColumn()
     {
-        ClientImport import(QList<QStringList>{{u"名称"_s, u"联系人"_s}, {u"甲"_s, u"乙"_s}});
+        ClientImport import = fromFile(xlsx({{u"名称"_s, u"联系人"_s}, {u"甲"_s, u"乙"_s}}));
         QCOMPARE(import.check(), (QList<ImportProblem>{{1, u"没有对应“公司名称”的列"_s}}));
     }
 
