@@ -1,13 +1,18 @@
-// Importing clients with their contacts from an .xlsx file: reading the sheet,
-// checking and writing it in one transaction, against the plain loop of
-// prepared INSERTs that writes the same rows without any check, in one run.
-// Each side gets a fresh database of its own.
+// Importing clients with their contacts from an .xlsx file: reading the sheet
+// as the import window does (counting its rows, keeping the preview), checking
+// it, and importing it in one transaction, against the plain loop of prepared
+// INSERTs that writes the same rows without any check. Each side gets a fresh
+// database of its own. The import reads the sheet row by row, so its peak
+// resident memory should hardly grow with the sheet: it is measured for each
+// size from the memory resident just before the import.
 //
-//   bench_import [--clients N] [--contacts-per-client K] [--pg CONNINFO]
+//   bench_import [--clients N,N,...] [--contacts-per-client K] [--pg CONNINFO]
 //
-// With --pg the two runs use that PostgreSQL database instead (its tables are
-// created again by lumora-crm-initdb --force).
+// By default sheets of 10 000 and 50 000 clients. With --pg the runs use that
+// PostgreSQL database instead (its tables are created again by
+// lumora-crm-initdb --force).
 
+#include "BenchMemory.h"
 #include "ClientImport.h"
 #include "DM.h"
 #include "ProgramFolder.h"
@@ -24,18 +29,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
-#include <sys/resource.h>
-
 #include <cstdio>
 
 namespace {
-
-long peakKilobytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 double msSince(QElapsedTimer &timer)
 {
@@ -115,50 +111,38 @@ double plainInsertLoop(data::Connection &connection, int clients, int perClient)
     return msSince(timer);
 }
 
-} // namespace
-
-int main(int argc, char *argv[])
+void writeSheet(const QString &path, int clients, int perClient)
 {
-    QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption({QStringLiteral("clients"), QStringLiteral("clients in the sheet"), QStringLiteral("N"), QStringLiteral("10000")});
-    parser.addOption({QStringLiteral("contacts-per-client"), QStringLiteral("contacts of each client"), QStringLiteral("K"),
-                      QStringLiteral("2")});
-    parser.addOption({QStringLiteral("pg"), QStringLiteral("a PostgreSQL database (libpq conninfo) instead of SQLite files"),
-                      QStringLiteral("CONNINFO")});
-    parser.process(app);
-    const int clients = parser.value(QStringLiteral("clients")).toInt();
-    const int perClient = parser.value(QStringLiteral("contacts-per-client")).toInt();
-    const QString pg = parser.value(QStringLiteral("pg"));
+    SpreadsheetWriter writer(path, QStringLiteral("客户资料"));
+    QVariantList headings;
+    for (const QString &h : kHeadings)
+        headings << h;
+    writer.writeRow(headings);
+    for (int c = 0; c < clients; ++c) {
+        for (int k = 0; k < perClient; ++k) {
+            const Sample s = sample(c, k);
+            writer.writeRow(s.client + s.contact);
+        }
+    }
+    writer.close();
+}
 
-    QTemporaryDir work;
-    ProgramFolder::setPath(work.path());
-    const QString sheetPath = QDir(work.path()).filePath(QStringLiteral("clients.xlsx"));
+// One sheet size: the baseline and the import, each on its own new database.
+// False when something failed or the import did not add every row.
+bool benchmark(const QString &workPath, int clients, int perClient, const QString &pg)
+{
+    const QDir work(workPath);
+    const QString sheetPath = work.filePath(QStringLiteral("clients-%1.xlsx").arg(clients));
     QElapsedTimer timer;
     timer.start();
-    {
-        SpreadsheetWriter writer(sheetPath, QStringLiteral("客户资料"));
-        QVariantList headings;
-        for (const QString &h : kHeadings)
-            headings << h;
-        writer.writeRow(headings);
-        for (int c = 0; c < clients; ++c) {
-            for (int k = 0; k < perClient; ++k) {
-                const Sample s = sample(c, k);
-                writer.writeRow(s.client + s.contact);
-            }
-        }
-        writer.close();
-    }
-    std::printf("sheet of %d clients x %d contacts written in %.0f ms (%lld KB)\n", clients, perClient, msSince(timer),
-                qint64(QFileInfo(sheetPath).size() / 1024));
+    writeSheet(sheetPath, clients, perClient);
+    std::printf("\n== sheet of %d clients x %d contacts written in %.0f ms (%lld KB)\n", clients, perClient,
+                msSince(timer), qint64(QFileInfo(sheetPath).size() / 1024));
 
-    // Baseline first, on its own database.
-    const QString baseFolder = QDir(work.path()).filePath(QStringLiteral("baseline"));
+    const QString baseFolder = work.filePath(QStringLiteral("baseline-%1").arg(clients));
     QDir().mkpath(baseFolder);
     if (!createDatabase(baseFolder, pg))
-        return 1;
+        return false;
     double baseline = 0;
     {
         data::Connection connection;
@@ -169,41 +153,73 @@ int main(int argc, char *argv[])
         connection.close();
     }
 
-    const QString importFolder = QDir(work.path()).filePath(QStringLiteral("import"));
+    const QString importFolder = work.filePath(QStringLiteral("import-%1").arg(clients));
     QDir().mkpath(importFolder);
     if (!createDatabase(importFolder, pg))
-        return 1;
+        return false;
     TDM1 dm(nullptr, importFolder);
-    const long before = peakKilobytes();
+    const double residentBefore = residentMegabytes();
+    const bool peakReset = resetPeakResident();
     timer.restart();
-    const SheetFile file = readSheetFile(sheetPath);
-    if (!file.error.isEmpty()) {
-        std::fprintf(stderr, "%s\n", qPrintable(file.error));
-        return 1;
+    const SheetFile preview = readSheetFile(sheetPath, {}, 21);
+    if (!preview.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(preview.error));
+        return false;
     }
     const double reading = msSince(timer);
-    const long afterReading = peakKilobytes();
     ClientImport import(SheetSource{sheetPath});
-    const double checking = [&] {
-        import.check();
-        return msSince(timer);
-    }();
+    import.check();
+    const double checking = msSince(timer);
     int progressCalls = 0;
     const ImportSummary summary = import.run([&](int, int) { return ++progressCalls > 0; });
-    const double writing = msSince(timer);
-    const long after = peakKilobytes();
+    const double importing = msSince(timer);
+    const double peak = residentMegabytes("VmHWM");
 
-    const double total = reading + writing;
+    const double total = reading + importing;
     std::printf("%s\n", pg.isEmpty() ? "SQLite" : "PostgreSQL");
     std::printf("baseline, plain insert loop:   %8.0f ms\n", baseline);
-    std::printf("import: read the sheet         %8.0f ms\n", reading);
+    std::printf("import: read the sheet         %8.0f ms (%lld rows counted, the first kept)\n", reading,
+                qint64(preview.rowCount));
     std::printf("        check (preview step)   %8.0f ms\n", checking);
-    std::printf("        plan and write         %8.0f ms (%d progress calls)\n", writing, progressCalls);
-    std::printf("        read + write           %8.0f ms  = %.1f x baseline  (target < 5000 ms: %s)\n", total,
+    std::printf("        check and write        %8.0f ms (%d progress calls)\n", importing, progressCalls);
+    std::printf("        read + import          %8.0f ms  = %.1f x baseline  (target < 5000 ms: %s)\n", total,
                 total / baseline, total < 5000 ? "met" : "MISSED");
     std::printf("added %d clients, %d contacts; %d problems\n", summary.clientsAdded, summary.contactsAdded,
                 int(summary.problems.size()));
-    std::printf("peak memory: %ld KB before the import, %ld KB after reading the sheet, %ld KB after writing\n", before,
-                afterReading, after);
-    return summary.clientsAdded == clients && summary.contactsAdded == clients * perClient ? 0 : 1;
+    std::printf("resident memory: %.1f MB before the import, peak %.1f MB while reading, checking and importing"
+                " (%+.1f MB)%s\n",
+                residentBefore, peak, peak - residentBefore,
+                peakReset ? "" : " [the peak could not be reset: it is the process's since its start]");
+    return summary.clientsAdded == clients && summary.contactsAdded == clients * perClient;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption({QStringLiteral("clients"), QStringLiteral("clients in the sheet, one run per size"),
+                      QStringLiteral("N,N,..."), QStringLiteral("10000,50000")});
+    parser.addOption({QStringLiteral("contacts-per-client"), QStringLiteral("contacts of each client"), QStringLiteral("K"),
+                      QStringLiteral("2")});
+    parser.addOption({QStringLiteral("pg"), QStringLiteral("a PostgreSQL database (libpq conninfo) instead of SQLite files"),
+                      QStringLiteral("CONNINFO")});
+    parser.process(app);
+    const int perClient = parser.value(QStringLiteral("contacts-per-client")).toInt();
+    const QString pg = parser.value(QStringLiteral("pg"));
+
+    QTemporaryDir work;
+    ProgramFolder::setPath(work.path());
+    bool ok = true;
+    for (const QString &size : parser.value(QStringLiteral("clients")).split(QLatin1Char(','))) {
+        const int clients = size.toInt();
+        if (clients <= 0) {
+            std::fprintf(stderr, "not a number of clients: %s\n", qPrintable(size));
+            return 2;
+        }
+        ok = benchmark(work.path(), clients, perClient, pg) && ok;
+    }
+    return ok ? 0 : 1;
 }

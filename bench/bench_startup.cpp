@@ -10,6 +10,7 @@
 // demonstration data is made once on that server (see BenchServer.h).
 
 #include "BenchDatabase.h"
+#include "BenchMemory.h"
 #include "BenchServer.h"
 #include "DM.h"
 #include "Load.h"
@@ -37,18 +38,6 @@
 #include <unistd.h>
 
 namespace {
-
-double residentMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // The child's answer: the wall clock at the moment measured and the memory then.
 [[noreturn]] void report(const char *extra = "")
