@@ -62,24 +62,41 @@ bool WorksheetRows::feed()
     return false;
 }
 
+namespace {
+
+WorksheetRows::CellType cellType(QStringView t)
+{
+    if (t.isEmpty() || t == QLatin1String("n"))
+        return WorksheetRows::CellType::Number;
+    if (t == QLatin1String("s"))
+        return WorksheetRows::CellType::Shared;
+    if (t == QLatin1String("b"))
+        return WorksheetRows::CellType::Boolean;
+    return WorksheetRows::CellType::Text; // str (a formula's text), inlineStr, e (an error such as #N/A)
+}
+
+} // namespace
+
 void WorksheetRows::start(QStringList &cells)
 {
     const QStringView name = m_reader.name();
-    const QXmlStreamAttributes a = m_reader.attributes();
     if (name == QLatin1String("row")) {
-        m_row = a.hasAttribute(QLatin1String("r")) ? a.value(QLatin1String("r")).toInt() - 1 : m_nextRow;
+        const QXmlStreamAttributes a = m_reader.attributes();
+        const QStringView r = a.value(QLatin1String("r"));
+        m_row = r.isNull() ? m_nextRow : r.toInt() - 1;
         m_nextRow = m_row + 1;
         m_column = 0;
         cells.clear();
     } else if (name == QLatin1String("c")) {
+        const QXmlStreamAttributes a = m_reader.attributes();
         m_inCell = true;
-        if (a.hasAttribute(QLatin1String("r"))) {
-            const auto [r, c] = cellPosition(a.value(QLatin1String("r")));
-            if (r < 0)
-                m_problem = QStringLiteral("单元格位置“%1”无效").arg(a.value(QLatin1String("r")));
-            m_column = c;
+        if (const QStringView r = a.value(QLatin1String("r")); !r.isNull()) {
+            const auto [row, column] = cellPosition(r);
+            if (row < 0)
+                m_problem = QStringLiteral("单元格位置“%1”无效").arg(r);
+            m_column = column;
         }
-        m_type = a.value(QLatin1String("t")).toString();
+        m_type = cellType(a.value(QLatin1String("t")));
         m_kind = m_styles.value(a.value(QLatin1String("s")).toInt(), NumberKind::Plain);
         m_value.clear();
     } else if (m_inCell && name == QLatin1String("v")) {
@@ -90,7 +107,7 @@ void WorksheetRows::start(QStringList &cells)
     } else if (m_inCell && name == QLatin1String("rPh")) {
         m_phonetic = true;
     } else if (name == QLatin1String("mergeCell")) {
-        const QStringList ends = a.value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
+        const QStringList ends = m_reader.attributes().value(QLatin1String("ref")).toString().split(QLatin1Char(':'));
         if (ends.size() == 2)
             m_merges.append({cellPosition(ends.at(0)), cellPosition(ends.at(1))});
     }
@@ -99,14 +116,20 @@ void WorksheetRows::start(QStringList &cells)
 void WorksheetRows::endCell(QStringList &cells)
 {
     QString text;
-    if (m_type == QLatin1String("s"))
+    switch (m_type) {
+    case CellType::Shared:
         text = m_strings.at(m_value.toInt());
-    else if (m_type == QLatin1String("b"))
+        break;
+    case CellType::Boolean:
         text = m_value == QLatin1String("1") ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    else if (m_type.isEmpty() || m_type == QLatin1String("n"))
+        break;
+    case CellType::Number:
         text = m_value.isEmpty() ? m_value : numberAs(m_kind, m_value);
-    else
-        text = m_value; // str (a formula's text), inlineStr, e (an error such as #N/A)
+        break;
+    case CellType::Text:
+        text = m_value;
+        break;
+    }
     if (!text.isEmpty() && m_row >= 0 && m_column >= 0) {
         while (cells.size() <= m_column)
             cells.append(QString());

@@ -35,6 +35,8 @@ public:
 
     const QList<MergedRange> &merges() const { return m_merges; }
 
+    enum class CellType { Number, Shared, Boolean, Text };
+
 private:
     bool feed();
     void start(QStringList &cells);
@@ -49,7 +51,7 @@ private:
     int m_nextRow = 0;
     int m_row = 0;
     int m_column = 0;
-    QString m_type;
+    CellType m_type = CellType::Number;
     NumberKind m_kind = NumberKind::Plain;
     QString m_value;
     bool m_inCell = false;
