@@ -1,5 +1,6 @@
 #include "ContactCards.h"
 
+#include "BatchInsert.h"
 #include "Connection.h"
 #include "Dataset.h"
 #include "Error.h"
@@ -64,21 +65,27 @@ QList<ContactCard> contactCardsOf(data::Dataset &contacts)
 struct ContactFiler::Private
 {
     data::Connection &connection;
-    QSqlQuery insert;
+    data::BatchInsert insert;
     QHash<QString, QSet<QString>> names; // of the clients read
 };
 
-ContactFiler::ContactFiler(data::Connection &connection)
-    : d(std::make_unique<Private>(Private{connection, QSqlQuery(connection.database()), {}}))
+namespace {
+
+QStringList insertedColumns()
 {
     QStringList columns;
     for (const TextMember &m : kTextMembers)
-        columns << data::Dialect::quote(QString::fromLatin1(m.column));
-    columns << QStringLiteral("\"Birthday\"") << QStringLiteral("\"MostlyLinkMan\"");
-    const QString placeholders = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1String(", "));
-    if (!d->insert.prepare(QStringLiteral("INSERT INTO \"LinkMan\" (%1) VALUES (%2)")
-                               .arg(columns.join(QLatin1String(", ")), placeholders)))
-        throw data::Error(connection.errorMessage(d->insert.lastError()));
+        columns << QString::fromLatin1(m.column);
+    columns << QStringLiteral("Birthday") << QStringLiteral("MostlyLinkMan");
+    return columns;
+}
+
+} // namespace
+
+ContactFiler::ContactFiler(data::Connection &connection)
+    : d(std::make_unique<Private>(
+          Private{connection, data::BatchInsert(connection, QStringLiteral("LinkMan"), insertedColumns()), {}}))
+{
 }
 
 ContactFiler::~ContactFiler() = default;
@@ -105,37 +112,54 @@ void ContactFiler::readNames(const QStringList &clients)
     }
 }
 
+void ContactFiler::forgetNames()
+{
+    d->names.clear();
+}
+
 ContactImport ContactFiler::file(const QString &client, const QList<ContactCard> &cards)
 {
-    if (!d->names.contains(client))
-        readNames({client});
-    QSet<QString> &names = d->names[client];
+    QList<ClientContact> contacts;
+    contacts.reserve(cards.size());
+    for (const ContactCard &card : cards)
+        contacts.append({client, card});
+    return file(contacts);
+}
+
+ContactImport ContactFiler::file(const QList<ClientContact> &contacts)
+{
     const data::Dialect &dialect = d->connection.dialect();
     ContactImport result;
-    for (int i = 0; i < cards.size(); ++i) {
-        ContactCard card = cards.at(i);
+    for (int i = 0; i < contacts.size(); ++i) {
+        const QString &client = contacts.at(i).client;
+        if (!d->names.contains(client))
+            readNames({client});
+        QSet<QString> &names = d->names[client];
+        ContactCard card = contacts.at(i).card;
         card.organisation = client;
-        const QString which = QStringLiteral("第 %1 张名片（%2）").arg(i + 1).arg(card.name);
+        const auto skip = [&](const QString &why) {
+            result.skipped << QStringLiteral("第 %1 张名片（%2）：%3").arg(i + 1).arg(card.name, why);
+        };
         if (names.contains(card.name)) {
-            result.skipped << which + QStringLiteral("：该客户已有同名联系人。");
+            skip(QStringLiteral("该客户已有同名联系人。"));
             continue;
         }
         if (const QString problem = tooLong(card); !problem.isEmpty()) {
-            result.skipped << which + QStringLiteral("：") + problem + QStringLiteral("。");
+            skip(problem + QStringLiteral("。"));
             continue;
         }
-        int position = 0;
+        QVariantList values;
         for (const TextMember &m : kTextMembers) {
             const QString &text = card.*m.member;
-            d->insert.bindValue(position++, text.isEmpty() ? QVariant() : dialect.toDatabase(text));
+            values << (text.isEmpty() ? QVariant() : dialect.toDatabase(text));
         }
-        d->insert.bindValue(position++, card.birthday.isValid() ? dialect.toDatabase(card.birthday) : QVariant());
-        d->insert.bindValue(position, dialect.toDatabase(card.mainContact));
-        if (!d->insert.exec())
-            throw data::Error(d->connection.errorMessage(d->insert.lastError()));
+        values << (card.birthday.isValid() ? dialect.toDatabase(card.birthday) : QVariant())
+               << dialect.toDatabase(card.mainContact);
+        d->insert.add(std::move(values));
         names.insert(card.name);
         ++result.added;
     }
+    d->insert.flush();
     return result;
 }
 

@@ -1,12 +1,12 @@
 #include "ImportWriter.h"
 
+#include "BatchInsert.h"
 #include "ContactCards.h"
 #include "Connection.h"
 #include "Dialect.h"
 #include "Error.h"
 #include "ImportCheck.h"
 
-#include <QSqlError>
 #include <QSqlQuery>
 
 using data::Dialect;
@@ -56,38 +56,6 @@ void updateClient(data::Connection &connection, int number, const QStringList &c
 
 } // namespace
 
-// New clients through one prepared INSERT of every mapped column.
-class ClientInserter
-{
-public:
-    ClientInserter(data::Connection &connection, const QStringList &columns)
-        : m_connection(connection)
-        , m_insert(connection.database())
-    {
-        QStringList quoted;
-        for (const QString &column : columns)
-            quoted << Dialect::quote(column);
-        if (!m_insert.prepare(QStringLiteral("INSERT INTO \"ClientData\" (%1) VALUES (%2)")
-                                  .arg(quoted.join(QLatin1Char(',')),
-                                       QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(',')))))
-            throw data::Error(connection.errorMessage(m_insert.lastError()));
-    }
-
-    // `values` by column, as given to the constructor.
-    void insert(const QVariantList &values)
-    {
-        for (int i = 0; i < values.size(); ++i)
-            m_insert.bindValue(i, m_connection.dialect().toDatabase(values.at(i)));
-        // Another workstation's client of the same name fails here, on the unique index.
-        if (!m_insert.exec())
-            throw data::Error(m_connection.errorMessage(m_insert.lastError()));
-    }
-
-private:
-    data::Connection &m_connection;
-    QSqlQuery m_insert;
-};
-
 ImportWriter::ImportWriter(data::Connection &connection, const ImportColumns &columns, DuplicateMode duplicates,
                            const ImportPlan &plan, const std::function<bool(int, int)> &progress,
                            ImportSummary &summary)
@@ -98,7 +66,8 @@ ImportWriter::ImportWriter(data::Connection &connection, const ImportColumns &co
     , m_companies(plan.companies)
     , m_progress(progress)
     , m_summary(summary)
-    , m_inserter(std::make_unique<ClientInserter>(connection, columns.clientColumns()))
+    , m_newClients(std::make_unique<data::BatchInsert>(connection, QStringLiteral("ClientData"), columns.clientColumns()))
+    , m_contacts(std::make_unique<ContactFiler>(connection))
 {
     m_held.reserve(kHeldRows);
 }
@@ -119,18 +88,19 @@ void ImportWriter::finish()
 
 void ImportWriter::writeHeld()
 {
-    // A filer of the rows held: it reads the contact names their clients
-    // have, inside the transaction, so the contacts written before count.
-    ContactFiler contacts(m_connection);
+    // The contact names of the clients of the rows held, read inside the
+    // transaction, so that the contacts written before count.
+    m_contacts->forgetNames();
     QSet<QString> withContacts;
     for (const ImportRow &row : std::as_const(m_held)) {
         const bool skipped = m_duplicates == DuplicateMode::Skip && m_existingClients.contains(row.company);
         if (!skipped && !row.contact.name.isEmpty())
             withContacts.insert(row.company);
     }
-    contacts.readNames(withContacts.values());
+    m_contacts->readNames(withContacts.values());
     const QHash<int, QVariantList> existingValues = valuesOfClientsToUpdate();
 
+    QList<ClientContact> cards;
     for (const ImportRow &row : std::as_const(m_held)) {
         if (!m_written.contains(row.company)) {
             m_written.insert(row.company);
@@ -138,15 +108,16 @@ void ImportWriter::writeHeld()
         }
         if (row.contact.name.isEmpty())
             continue;
-        if (m_duplicates == DuplicateMode::Skip && m_existingClients.contains(row.company)) {
+        if (m_duplicates == DuplicateMode::Skip && m_existingClients.contains(row.company))
             ++m_summary.contactsSkipped;
-            continue;
-        }
-        const ContactImport filed = contacts.file(row.company, {row.contact});
-        m_summary.contactsAdded += filed.added;
-        m_summary.contactsSkipped += int(filed.skipped.size());
+        else
+            cards.append({row.company, row.contact});
     }
     m_held.clear();
+    m_newClients->flush(); // before their contacts
+    const ContactImport filed = m_contacts->file(cards);
+    m_summary.contactsAdded += filed.added;
+    m_summary.contactsSkipped += int(filed.skipped.size());
 }
 
 void ImportWriter::writeClient(const ImportRow &row, const QHash<int, QVariantList> &existingValues)
@@ -156,7 +127,12 @@ void ImportWriter::writeClient(const ImportRow &row, const QHash<int, QVariantLi
         throw ImportCancelled();
     const auto existing = m_existingClients.constFind(row.company);
     if (existing == m_existingClients.constEnd()) {
-        m_inserter->insert(row.client);
+        // Another workstation's client of the same name fails as the rows
+        // go in, on the unique index.
+        QVariantList values;
+        for (const QVariant &value : row.client)
+            values << m_connection.dialect().toDatabase(value);
+        m_newClients->add(std::move(values));
         ++m_summary.clientsAdded;
         return;
     }

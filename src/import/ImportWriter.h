@@ -11,9 +11,10 @@
 #include <memory>
 
 namespace data {
+class BatchInsert;
 class Connection;
 }
-class ClientInserter;
+class ContactFiler;
 struct ImportPlan;
 
 // The writing pass: the rows the check let through, filed as clients with
@@ -21,7 +22,7 @@ struct ImportPlan;
 // is written at its first row, its contacts at theirs. A few hundred rows are
 // held at a time, so that what they need from the database (the contacts
 // their clients have, the values of clients already there) comes in a few
-// queries, not one per row.
+// queries, and they are written many rows a statement, not one by one.
 class ImportWriter
 {
 public:
@@ -52,7 +53,8 @@ private:
     int m_companies;
     const std::function<bool(int, int)> &m_progress;
     ImportSummary &m_summary;
-    std::unique_ptr<ClientInserter> m_inserter;
+    std::unique_ptr<data::BatchInsert> m_newClients;
+    std::unique_ptr<ContactFiler> m_contacts;
     QList<ImportRow> m_held;
     QSet<QString> m_written; // the companies whose first row has been written
 };

@@ -247,6 +247,7 @@ private slots:
         QCOMPARE(summary.contactsAdded, 900 + 3);
         QCOMPARE(summary.contactsSkipped, 2);
         QCOMPARE(counts().clients, before.clients + 901);
+        QCOMPARE(counts().contacts, before.contacts + 903);
         QCOMPARE(clientValue(u"远方公司"_s, u"TEL"_s).toString(), u"020-1"_s);
         QCOMPARE(clientValue(A, u"TEL"_s).toString(), u"010-62345678"_s);
         QCOMPARE(contactsOf(u"远方公司"_s), (QStringList{u"甲"_s, u"乙"_s}));
