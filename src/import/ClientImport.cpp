@@ -7,20 +7,21 @@
 #include "ImportFields.h"
 #include "ImportRow.h"
 #include "ImportWriter.h"
+#include "ReadAheadSheet.h"
 #include "RegionRecords.h"
 
 #include <QStringListModel>
 
 namespace {
 
-// The data rows of the sheet, read from its file again at each pass. A file
-// that can no longer be read (changed or removed since it was shown) throws
-// data::Error.
+// The data rows of the sheet, read from its file again at each pass, ahead of
+// the row being checked or written. A file that can no longer be read
+// (changed or removed since it was shown) throws data::Error.
 class DataRows
 {
 public:
     DataRows(const SheetSource &sheet, int headingRow)
-        : m_reader(openSheet(sheet))
+        : m_reader(std::make_unique<ReadAheadSheet>(sheet))
     {
         QStringList heading;
         while (m_number <= headingRow) {
