@@ -161,7 +161,7 @@ bool benchmark(const QString &workPath, int clients, int perClient, const QStrin
     const double residentBefore = residentMegabytes();
     const bool peakReset = resetPeakResident();
     timer.restart();
-    const SheetFile preview = readSheetFile(sheetPath, {}, 21);
+    const SheetFile preview = readSheetFile(sheetPath, {}, 1 + 20); // the headings and the window's preview
     if (!preview.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(preview.error));
         return false;
