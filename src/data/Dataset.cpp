@@ -100,14 +100,14 @@ ColumnType typeOfField(const QSqlField &field)
     }
 }
 
-// The first sort column of a row as 64 bits whose order is the values'
-// order: a text by its first four UTF-16 units, a number, date or time by its
-// value. Equal bits tell nothing and the rows are compared in full; different
-// bits decide without touching the rows, which a sort of 400 000 rows, each
-// in a different place in memory, would otherwise do millions of times.
+// The first sort column of a row as a key whose order is the values' order
+// (see RowStore::orderKey). Equal keys tell nothing and the rows are compared
+// in full; different keys decide without touching the rows, which a sort of
+// 400 000 rows, each in a different place in memory, would otherwise do
+// millions of times.
 struct SortKey
 {
-    quint64 bits;
+    detail::RowStore::OrderKey key;
     int row;
     bool null;
 };
@@ -1149,13 +1149,13 @@ void Dataset::rebuildView(int keepStorageRow)
         keys.reserve(m_view.size());
         for (int r : m_view) {
             const bool null = m_store.isNull(size_t(r), first);
-            keys.push_back({null ? 0 : m_store.orderBits(size_t(r), first, type), r, null});
+            keys.push_back({null ? detail::RowStore::OrderKey() : m_store.orderKey(size_t(r), first, type), r, null});
         }
         std::stable_sort(keys.begin(), keys.end(), [&](const SortKey &a, const SortKey &b) {
             if (a.null != b.null)
                 return ascending ? a.null : b.null;
-            if (a.bits != b.bits)
-                return ascending ? a.bits < b.bits : a.bits > b.bits;
+            if (a.key != b.key)
+                return ascending ? a.key < b.key : a.key > b.key;
             return rowBefore(a.row, b.row, order);
         });
         for (size_t i = 0; i < keys.size(); ++i)

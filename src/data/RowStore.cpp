@@ -431,7 +431,7 @@ int RowStore::compare(size_t a, size_t b, int column, ColumnType type) const
     return sign(compareVariants(value(a, column), value(b, column), type));
 }
 
-quint64 RowStore::orderBits(size_t row, int column, ColumnType type) const
+RowStore::OrderKey RowStore::orderKey(size_t row, int column, ColumnType type) const
 {
     const size_t at = cell(row, column);
     switch (type) {
@@ -439,35 +439,40 @@ quint64 RowStore::orderBits(size_t row, int column, ColumnType type) const
     case ColumnType::AutoNumber:
     case ColumnType::Decimal:
     case ColumnType::Boolean:
-        return orderedBits(value(row, column).toDouble());
+        return {orderedBits(value(row, column).toDouble()), 0};
     case ColumnType::Date:
-        return orderedBits(double(m_kinds[at] == Date ? qint64(m_payloads[at])
-                                                      : value(row, column).toDate().toJulianDay()));
+        return {orderedBits(double(m_kinds[at] == Date ? qint64(m_payloads[at])
+                                                       : value(row, column).toDate().toJulianDay())),
+                0};
     case ColumnType::Time:
-        return quint64(m_kinds[at] == Time ? m_payloads[at]
-                                           : quint64(value(row, column).toTime().msecsSinceStartOfDay()));
+        return {m_kinds[at] == Time ? m_payloads[at] : quint64(value(row, column).toTime().msecsSinceStartOfDay()),
+                0};
     case ColumnType::DateTime:
-        return orderedBits(double(value(row, column).toDateTime().toMSecsSinceEpoch()));
-    default: {
-        quint64 bits = 0;
-        if (holdsText(at)) {
-            const TextSpan s = span(at);
-            for (qsizetype i = 0; i < 4; ++i) {
-                char16_t unit = 0;
-                if (i < s.size && s.latin1)
-                    unit = uchar(s.data[i]);
-                else if (i < s.size)
-                    std::memcpy(&unit, s.data + 2 * i, sizeof unit);
-                bits = (bits << 16) | unit;
-            }
-            return bits;
+        return {orderedBits(double(value(row, column).toDateTime().toMSecsSinceEpoch())), 0};
+    default:
+        break;
+    }
+    OrderKey key;
+    const auto add = [&key](qsizetype i, char16_t unit) {
+        quint64 &half = i < 4 ? key.high : key.low;
+        half = (half << 16) | unit;
+    };
+    if (holdsText(at)) {
+        const TextSpan s = span(at);
+        for (qsizetype i = 0; i < 8; ++i) {
+            char16_t unit = 0;
+            if (i < s.size && s.latin1)
+                unit = uchar(s.data[i]);
+            else if (i < s.size)
+                std::memcpy(&unit, s.data + 2 * i, sizeof unit);
+            add(i, unit);
         }
-        const QString text = value(row, column).toString();
-        for (int i = 0; i < 4; ++i)
-            bits = (bits << 16) | (i < text.size() ? text.at(i).unicode() : 0);
-        return bits;
+        return key;
     }
-    }
+    const QString text = value(row, column).toString();
+    for (qsizetype i = 0; i < 8; ++i)
+        add(i, i < text.size() ? text.at(i).unicode() : 0);
+    return key;
 }
 
 } // namespace data::detail

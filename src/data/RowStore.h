@@ -53,9 +53,16 @@ public:
     bool equals(size_t row, int column, const QVariant &value) const;
     // Order of two cells of a column as the column's type orders them; NULL first.
     int compare(size_t a, size_t b, int column, ColumnType type) const;
-    // 64 bits whose order is the cell's order (a text by its first four
-    // characters): equal bits tell nothing, different bits decide.
-    quint64 orderBits(size_t row, int column, ColumnType type) const;
+    // 128 bits whose order is the cell's order (a text by its first eight
+    // characters, enough for codes such as "KH000001" that share a prefix):
+    // equal keys tell nothing, different keys decide.
+    struct OrderKey
+    {
+        quint64 high = 0;
+        quint64 low = 0;
+        friend auto operator<=>(const OrderKey &, const OrderKey &) = default;
+    };
+    OrderKey orderKey(size_t row, int column, ColumnType type) const;
 
 private:
     enum Kind : quint8 {

@@ -118,6 +118,8 @@ private slots:
         QTest::newRow("Latin-1 before CJK") << QVariant(u"é"_s) << QVariant(u"中"_s) << ColumnType::Text << -1;
         QTest::newRow("CJK after Latin-1") << QVariant(u"中文"_s) << QVariant(u"ÿz"_s) << ColumnType::Text << 1;
         QTest::newRow("same first four") << QVariant(u"abcdX"_s) << QVariant(u"abcdY"_s) << ColumnType::Text << -1;
+        QTest::newRow("same first eight") << QVariant(u"KH000001X"_s) << QVariant(u"KH000001"_s) << ColumnType::Text << 1;
+        QTest::newRow("codes") << QVariant(u"KH000010"_s) << QVariant(u"KH000009"_s) << ColumnType::Text << 1;
         QTest::newRow("empty first") << QVariant(u""_s) << QVariant(u"a"_s) << ColumnType::Text << -1;
         QTest::newRow("NULL first") << QVariant() << QVariant(u""_s) << ColumnType::Text << -1;
         QTest::newRow("NULLs equal") << QVariant(QMetaType::fromType<QString>()) << QVariant() << ColumnType::Text << 0;
@@ -144,8 +146,8 @@ private slots:
         QCOMPARE(store.compare(1, 0, 0, type), -order);
         // The sort key may only leave the order undecided, never reverse it.
         if (!store.isNull(0, 0) && !store.isNull(1, 0)) {
-            const quint64 x = store.orderBits(0, 0, type);
-            const quint64 y = store.orderBits(1, 0, type);
+            const RowStore::OrderKey x = store.orderKey(0, 0, type);
+            const RowStore::OrderKey y = store.orderKey(1, 0, type);
             QVERIFY(x == y || (x < y) == (order < 0));
             if (order == 0)
                 QCOMPARE(x, y);
