@@ -182,8 +182,10 @@ bool benchmark(const QString &workPath, int clients, int perClient, const QStrin
                 qint64(preview.rowCount));
     std::printf("        check (preview step)   %8.0f ms\n", checking);
     std::printf("        check and write        %8.0f ms (%d progress calls)\n", importing, progressCalls);
-    std::printf("        read + import          %8.0f ms  = %.1f x baseline  (target < 5000 ms: %s)\n", total,
-                total / baseline, total < 5000 ? "met" : "MISSED");
+    // Five seconds for ten thousand clients, and so in proportion for other sheets.
+    const double target = 5000.0 * clients / 10000;
+    std::printf("        read + import          %8.0f ms  = %.1f x baseline  (target < %.0f ms: %s)\n", total,
+                total / baseline, target, total < target ? "met" : "MISSED");
     std::printf("added %d clients, %d contacts; %d problems\n", summary.clientsAdded, summary.contactsAdded,
                 int(summary.problems.size()));
     std::printf("resident memory: %.1f MB before the import, peak %.1f MB while reading, checking and importing"
