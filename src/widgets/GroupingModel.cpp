@@ -384,7 +384,13 @@ Qt::ItemFlags GroupingModel::flags(const QModelIndex &index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    if (isGroupRow(index) || !m_editable || !m_source)
+    if (isGroupRow(index))
+        return f;
+    // Said outright, so that the view's expandAll() does not take every data
+    // row for a node to open: one persistent index and signal per row, and
+    // each row's (empty) children laid out.
+    f |= Qt::ItemNeverHasChildren;
+    if (!m_editable || !m_source)
         return f;
     const GridColumn *g = gridColumn(index.column());
     const int source = sourceColumn(index.column());
