@@ -156,6 +156,10 @@ void DataGrid::setDataSource(data::DataSource *source)
     m_model = new GroupingModel(m_datasetModel, this);
     m_model->setColumns(columnList());
     m_model->setEditable(!m_readOnly);
+    attachDataset(source->dataset());
+    // Grouped before the view has the model: the view lays the rows out once.
+    if (!m_groupField.isEmpty())
+        guarded([this] { applyGrouping(userSort()); });
     m_view->setModel(m_model);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &DataGrid::viewCurrentChanged);
@@ -169,9 +173,6 @@ void DataGrid::setDataSource(data::DataSource *source)
     });
     connect(source, &data::DataSource::datasetChanged, this,
             [this](Dataset *d) { attachDataset(d); });
-    attachDataset(source->dataset());
-    if (!m_groupField.isEmpty())
-        guarded([this] { applyGrouping(userSort()); });
     modelReset();
 }
 
@@ -498,10 +499,13 @@ void DataGrid::restoreGroupOrder()
 
 void DataGrid::applyGrouping(const QString &userSortText)
 {
-    if (Dataset *d = dataset())
-        d->setSort(effectiveSort(userSortText));
-    if (m_model)
-        m_model->setGroupField(m_groupField, captionOf(m_groupField));
+    // The sort's reset regroups: the rows are laid out once, in their groups.
+    if (m_model) {
+        m_model->regroup(m_groupField, captionOf(m_groupField), [&] {
+            if (Dataset *d = dataset())
+                d->setSort(effectiveSort(userSortText));
+        });
+    }
     updateGroupPanel();
 }
 

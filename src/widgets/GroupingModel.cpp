@@ -73,11 +73,7 @@ GroupingModel::GroupingModel(DatasetModel *source, QObject *parent)
     , m_source(source)
 {
     connect(source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
-    connect(source, &QAbstractItemModel::modelReset, this, [this] {
-        rebuild();
-        endResetModel();
-        emit sumsChanged();
-    });
+    connect(source, &QAbstractItemModel::modelReset, this, &GroupingModel::sourceReset);
     connect(source, &QAbstractItemModel::dataChanged, this, &GroupingModel::sourceDataChanged);
     rebuild();
 }
@@ -154,8 +150,44 @@ data::ColumnType GroupingModel::columnType(int column) const
 void GroupingModel::setGroupField(const QString &field, const QString &caption)
 {
     beginResetModel();
-    m_groupField = field;
-    m_groupCaption = caption.isEmpty() ? field : caption;
+    setGrouping({field, caption});
+    rebuild();
+    endResetModel();
+    emit sumsChanged();
+}
+
+void GroupingModel::regroup(const QString &field, const QString &caption,
+                            const std::function<void()> &reorder)
+{
+    const Grouping previous{m_groupField, m_groupCaption};
+    m_groupingAtNextReset = Grouping{field, caption};
+    try {
+        reorder();
+    } catch (...) {
+        const bool applied = !m_groupingAtNextReset;
+        m_groupingAtNextReset.reset();
+        if (applied)
+            setGroupField(previous.field, previous.caption);
+        throw;
+    }
+    if (m_groupingAtNextReset) {
+        m_groupingAtNextReset.reset();
+        setGroupField(field, caption);
+    }
+}
+
+void GroupingModel::setGrouping(const Grouping &grouping)
+{
+    m_groupField = grouping.field;
+    m_groupCaption = grouping.caption.isEmpty() ? grouping.field : grouping.caption;
+}
+
+void GroupingModel::sourceReset()
+{
+    if (m_groupingAtNextReset) {
+        setGrouping(*m_groupingAtNextReset);
+        m_groupingAtNextReset.reset();
+    }
     rebuild();
     endResetModel();
     emit sumsChanged();

@@ -4,6 +4,8 @@
 
 #include <QAbstractItemModel>
 #include <QPointer>
+#include <functional>
+#include <optional>
 #include <vector>
 
 class GridColumn;
@@ -45,6 +47,13 @@ public:
     // Groups the rows by a dataset column, whose runs must be adjacent (see
     // above); an empty field ends grouping. `caption` heads the group rows.
     void setGroupField(const QString &field, const QString &caption);
+    // The same around `reorder`, which brings each group's rows together (the
+    // dataset's sort): the reset that reordering makes groups at once, so the
+    // rows are laid out once rather than once more in the old grouping. When
+    // `reorder` changes no order, the model resets by itself; when it throws,
+    // the grouping stays as it was.
+    void regroup(const QString &field, const QString &caption,
+                 const std::function<void()> &reorder);
     QString groupField() const { return m_groupField; }
     // Grouped by a column the dataset has.
     bool isGrouped() const { return m_groupSourceColumn >= 0; }
@@ -93,6 +102,11 @@ private:
         int column;       // ours
         int sourceColumn; // the dataset's
     };
+    struct Grouping
+    {
+        QString field;
+        QString caption;
+    };
     struct Layout
     {
         std::vector<Group> groups;
@@ -100,6 +114,8 @@ private:
         std::vector<double> totals;
     };
 
+    void setGrouping(const Grouping &grouping);
+    void sourceReset();
     void resolveColumns();
     Layout computeLayout() const;
     void rebuild();
@@ -118,6 +134,7 @@ private:
     QString m_groupField;
     QString m_groupCaption;
     int m_groupSourceColumn = -1;
+    std::optional<Grouping> m_groupingAtNextReset; // set by regroup() while it reorders
     std::vector<Group> m_groups;
     std::vector<double> m_groupSums;
     std::vector<double> m_totals;

@@ -93,6 +93,24 @@ inline void typeText(QWidget *widget, const QString &text)
     }
 }
 
+// The catalogue's columns, with a footer sum of the amounts sold.
+inline void addProductColumns(DataGrid &grid)
+{
+    grid.addColumn(u"ID"_s, u"产品代码"_s, 80)
+        .setAlignment(Qt::AlignCenter)
+        .setHeaderAlignment(Qt::AlignCenter);
+    grid.addColumn(u"ProductName"_s, u"产品名称"_s, 150);
+    grid.addColumn(u"Spec"_s, u"规格"_s, 120);
+    grid.addColumn(u"Unit"_s, u"单位"_s, 50).setAlignment(Qt::AlignCenter);
+    grid.addColumn(u"Price"_s, u"销售价"_s, 100).setDisplayKind(GridColumn::Money);
+    grid.addColumn(u"SellNumber"_s, u"销量"_s, 120)
+        .setDisplayKind(GridColumn::Integer)
+        .setHeaderAlignment(Qt::AlignCenter)
+        .setFooterSum(u"总销量：###,###"_s);
+    grid.addColumn(u"Remark"_s, u"备注"_s, 100);
+    grid.setLastColumnFillsWidth(true);
+}
+
 inline std::unique_ptr<data::Dataset> openTable(data::Connection &connection, const QString &table,
                                                 const QString &sort)
 {
@@ -134,6 +152,20 @@ inline QStringList groupValues(const DataGrid &grid, int group, const QString &f
     for (int row = 0; row < model->rowCount(parent); ++row)
         values << model->index(row, column, parent).data().toString();
     return values;
+}
+
+// The rows as the view shows them, top to bottom: a group row's text, a data
+// row's text in `field`. The rows of a closed group are not among them.
+inline QStringList viewRows(const DataGrid &grid, const QString &field)
+{
+    QStringList rows;
+    const GroupingModel *model = grid.model();
+    const int column = model->columnOfField(field);
+    for (QModelIndex row = model->index(0, 0); row.isValid(); row = grid.view()->indexBelow(row)) {
+        rows << (model->isGroupRow(row) ? row.data().toString()
+                                        : row.siblingAtColumn(column).data().toString());
+    }
+    return rows;
 }
 
 // A window holding a grid and a plain box to move the focus to.

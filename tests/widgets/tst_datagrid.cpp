@@ -27,24 +27,6 @@ class TestDataGrid : public QObject
     std::unique_ptr<Dataset> m_products;
     std::unique_ptr<data::DataSource> m_source;
 
-    // The catalogue's columns.
-    static void addProductColumns(DataGrid &grid)
-    {
-        grid.addColumn(u"ID"_s, u"产品代码"_s, 80)
-            .setAlignment(Qt::AlignCenter)
-            .setHeaderAlignment(Qt::AlignCenter);
-        grid.addColumn(u"ProductName"_s, u"产品名称"_s, 150);
-        grid.addColumn(u"Spec"_s, u"规格"_s, 120);
-        grid.addColumn(u"Unit"_s, u"单位"_s, 50).setAlignment(Qt::AlignCenter);
-        grid.addColumn(u"Price"_s, u"销售价"_s, 100).setDisplayKind(GridColumn::Money);
-        grid.addColumn(u"SellNumber"_s, u"销量"_s, 120)
-            .setDisplayKind(GridColumn::Integer)
-            .setHeaderAlignment(Qt::AlignCenter)
-            .setFooterSum(u"总销量：###,###"_s);
-        grid.addColumn(u"Remark"_s, u"备注"_s, 100);
-        grid.setLastColumnFillsWidth(true);
-    }
-
 private slots:
     void initTestCase_data() { addBackendRows(); }
     void init()
