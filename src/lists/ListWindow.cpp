@@ -30,7 +30,9 @@ ListWindow::ListWindow(ListWindowValues values, QWidget *parent)
         connect(searchBar, &KeywordSearchBar::printRequested, this, [this] { guarded([this] { RzBitBtn3Click(); }); });
     }
 
-    grid = new DataGrid(m_values.source, this);
+    // The grid meets its rows once it is set up: each column added to a grid
+    // with rows, and a grouping after them, would lay all the rows out again.
+    grid = new DataGrid(nullptr, this);
     grid->setObjectName(QStringLiteral("grid"));
     grid->setReadOnly(true);
     grid->setRowIndicatorVisible(true);
@@ -53,6 +55,7 @@ ListWindow::ListWindow(ListWindowValues values, QWidget *parent)
                 grid->groupBy(m_values.groupField);
         }
     });
+    grid->setDataSource(m_values.source);
     m_layout->addWidget(grid, 1);
     status = new ListStatus(m_values.source, this);
     if (searchBar)

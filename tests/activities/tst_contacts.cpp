@@ -7,6 +7,8 @@
 #include "DataGrid.h"
 #include "EditClient.h"
 #include "EditLinkmanForm1.h"
+#include "GridView.h"
+#include "GroupingModel.h"
 #include "GuiDoubles.h"
 #include "LinkManlist.h"
 #include "ListStatus.h"
@@ -114,6 +116,13 @@ private slots:
         QCOMPARE(captions, (QStringList{u"所属公司"_s, u"主联系人"_s, u"职务"_s, u"部门"_s, u"电子邮件"_s, u"家庭地址"_s,
                                         u"办公电话"_s, u"手机"_s, u"家庭电话"_s, u"传真"_s, u"生日"_s}));
         QCOMPARE(m_list->grid->groupField(), u"LinkManID"_s);
+        // One group a contact, every group open, and the list's current row selected.
+        const GroupingModel *model = m_list->grid->model();
+        QCOMPARE(model->groupCount(), allContacts().size());
+        for (int g = 0; g < model->groupCount(); ++g)
+            QVERIFY(m_list->grid->view()->isExpanded(model->groupIndex(g)));
+        QVERIFY(m_list->grid->currentPosition() >= 0);
+        QCOMPARE(m_list->grid->currentPosition(), DM1->LinkManList->recNo());
         QStringList menu;
         for (QAction *a : m_list->menu->actions())
             menu << (a->isSeparator() ? u"-"_s : a->text());
