@@ -121,6 +121,25 @@ inline std::unique_ptr<data::Dataset> openTable(data::Connection &connection, co
     return dataset;
 }
 
+// A fresh database holding the products, open in a dataset in the order of
+// their codes, with a data source over it; torn down in the reverse order.
+struct ProductRows
+{
+    explicit ProductRows(TestDatabase::Backend backend)
+        : db(std::make_unique<TestDatabase>(backend))
+    {
+        addProducts(*db);
+        connection = db->connect();
+        products = openTable(*connection, u"ProductInfo"_s, u"ID ASC"_s);
+        source = std::make_unique<data::DataSource>(products.get());
+    }
+
+    std::unique_ptr<TestDatabase> db;
+    std::unique_ptr<data::Connection> connection;
+    std::unique_ptr<data::Dataset> products;
+    std::unique_ptr<data::DataSource> source;
+};
+
 // A column's values in the dataset's order.
 inline QStringList datasetValues(const data::Dataset &dataset, const QString &field)
 {

@@ -22,29 +22,16 @@ class TestDataGrid : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<data::Connection> m_connection;
-    std::unique_ptr<Dataset> m_products;
-    std::unique_ptr<data::DataSource> m_source;
+    std::unique_ptr<ProductRows> m_rows;
 
 private slots:
     void initTestCase_data() { addBackendRows(); }
     void init()
     {
         LUMORA_INIT_BACKEND(backend);
-        m_db = std::make_unique<TestDatabase>(backend);
-        addProducts(*m_db);
-        m_connection = m_db->connect();
-        m_products = openTable(*m_connection, u"ProductInfo"_s, u"ID ASC"_s);
-        m_source = std::make_unique<data::DataSource>(m_products.get());
+        m_rows = std::make_unique<ProductRows>(backend);
     }
-    void cleanup()
-    {
-        m_source.reset();
-        m_products.reset();
-        m_connection.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_rows.reset(); }
 
     void currentRowFollowsBothWays_data()
     {
@@ -55,7 +42,7 @@ private slots:
     void currentRowFollowsBothWays()
     {
         QFETCH(bool, grouped);
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         if (grouped)
@@ -64,23 +51,23 @@ private slots:
         QSignalSpy moved(&grid, &DataGrid::currentRowChanged);
 
         // The dataset moves: the grid selects the row (opening its group).
-        QVERIFY(m_products->locate(u"ID"_s, u"P04"_s));
+        QVERIFY(m_rows->products->locate(u"ID"_s, u"P04"_s));
         const QModelIndex current = grid.view()->currentIndex();
-        QCOMPARE(grid.currentPosition(), m_products->recNo());
+        QCOMPARE(grid.currentPosition(), m_rows->products->recNo());
         QCOMPARE(current.siblingAtColumn(grid.model()->columnOfField(u"ID"_s)).data().toString(),
                  u"P04"_s);
         QVERIFY(grid.view()->selectionModel()->isSelected(current));
         if (grouped)
             QVERIFY(grid.view()->isExpanded(current.parent()));
         QVERIFY(!moved.isEmpty());
-        QCOMPARE(moved.last().at(0).toInt(), m_products->recNo());
+        QCOMPARE(moved.last().at(0).toInt(), m_rows->products->recNo());
 
         // A click moves the dataset.
-        const int p01 = positionOf(*m_products, u"ID"_s, u"P01"_s);
+        const int p01 = positionOf(*m_rows->products, u"ID"_s, u"P01"_s);
         grid.view()->expandAll();
         clickRow(grid, p01, u"ProductName"_s);
-        QCOMPARE(m_products->recNo(), p01);
-        QCOMPARE(m_products->fieldByName(u"ID"_s).asString(), u"P01"_s);
+        QCOMPARE(m_rows->products->recNo(), p01);
+        QCOMPARE(m_rows->products->fieldByName(u"ID"_s).asString(), u"P01"_s);
         QCOMPARE(moved.last().at(0).toInt(), p01);
     }
 
@@ -102,35 +89,35 @@ private slots:
         QFETCH(QStringList, ascending);
         QStringList descending = ascending;
         std::reverse(descending.begin(), descending.end());
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         QVERIFY(form.show());
         const int section = grid.model()->columnOfField(field);
 
         clickHeader(grid, field);
-        QCOMPARE(m_products->sort(), QString(field + u" ASC"_s));
-        QCOMPARE(datasetValues(*m_products, u"ID"_s), ascending);
+        QCOMPARE(m_rows->products->sort(), QString(field + u" ASC"_s));
+        QCOMPARE(datasetValues(*m_rows->products, u"ID"_s), ascending);
         QCOMPARE(shownValues(grid, u"ID"_s), ascending);
         QCOMPARE(grid.header()->sortIndicatorSection(), section);
         QCOMPARE(grid.header()->sortIndicatorOrder(), Qt::AscendingOrder);
 
         clickHeader(grid, field);
-        QCOMPARE(m_products->sort(), QString(field + u" DESC"_s));
-        QCOMPARE(datasetValues(*m_products, u"ID"_s), descending);
+        QCOMPARE(m_rows->products->sort(), QString(field + u" DESC"_s));
+        QCOMPARE(datasetValues(*m_rows->products, u"ID"_s), descending);
         QCOMPARE(shownValues(grid, u"ID"_s), descending);
         QCOMPARE(grid.header()->sortIndicatorOrder(), Qt::DescendingOrder);
     }
 
     void sortingCanBeSwitchedOff()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         grid.setSortingEnabled(false);
         QVERIFY(form.show());
         clickHeader(grid, u"ProductName"_s);
-        QCOMPARE(m_products->sort(), u"ID ASC"_s);
+        QCOMPARE(m_rows->products->sort(), u"ID ASC"_s);
         QVERIFY(!grid.header()->isSortIndicatorShown());
     }
 
@@ -153,7 +140,7 @@ private slots:
         QFETCH(int, order);
         QFETCH(QStringList, texts);
         QFETCH(QStringList, codes);
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         QVERIFY(form.show());
@@ -161,7 +148,7 @@ private slots:
 
         grid.groupBy(u"Unit"_s, Qt::SortOrder(order));
         // The dataset is sorted by the group column first, then as it was.
-        QCOMPARE(m_products->sort(),
+        QCOMPARE(m_rows->products->sort(),
                  QString((order == Qt::AscendingOrder ? u"Unit ASC"_s : u"Unit DESC"_s) +
                          u", ID ASC"_s));
         QVERIFY(grid.view()->isColumnHidden(unit));
@@ -174,7 +161,7 @@ private slots:
 
         grid.ungroup();
         QVERIFY(!grid.view()->isColumnHidden(unit));
-        QCOMPARE(m_products->sort(), u"ID ASC"_s);
+        QCOMPARE(m_rows->products->sort(), u"ID ASC"_s);
         QCOMPARE(grid.model()->groupCount(), 0);
         QCOMPARE(shownValues(grid, u"ID"_s),
                  (QStringList{u"P01"_s, u"P02"_s, u"P03"_s, u"P04"_s, u"P05"_s}));
@@ -183,7 +170,7 @@ private slots:
     // Grouped rows stay grouped when the user sorts, or a window sorts the dataset itself.
     void groupingKeepsTheGroupColumnFirst()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         grid.groupBy(u"Unit"_s);
@@ -191,20 +178,20 @@ private slots:
 
         clickHeader(grid, u"SellNumber"_s);
         clickHeader(grid, u"SellNumber"_s);
-        QCOMPARE(m_products->sort(), u"Unit ASC, SellNumber DESC"_s);
+        QCOMPARE(m_rows->products->sort(), u"Unit ASC, SellNumber DESC"_s);
         QCOMPARE(groupValues(grid, 0, u"ID"_s), (QStringList{u"P04"_s, u"P02"_s}));
 
-        m_products->setSort(u"ProductName ASC"_s);
+        m_rows->products->setSort(u"ProductName ASC"_s);
         QApplication::processEvents(); // the grid puts the group column back once the dataset is
                                        // done
-        QCOMPARE(m_products->sort(), u"Unit ASC, ProductName ASC"_s);
+        QCOMPARE(m_rows->products->sort(), u"Unit ASC, ProductName ASC"_s);
         QCOMPARE(grid.model()->groupCount(), 3);
         QCOMPARE(groupValues(grid, 1, u"ID"_s), (QStringList{u"P03"_s, u"P01"_s}));
     }
 
     void groupsFollowEditsWithoutAResetUnlessARunMoves()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         grid.groupBy(u"Unit"_s);
@@ -212,26 +199,26 @@ private slots:
         QSignalSpy resets(model, &QAbstractItemModel::modelReset);
         QSignalSpy changes(model, &QAbstractItemModel::dataChanged);
 
-        QVERIFY(m_products->locate(u"ID"_s, u"P02"_s));
-        m_products->edit();
-        m_products->fieldByName(u"SellNumber"_s).setValue(1600);
+        QVERIFY(m_rows->products->locate(u"ID"_s, u"P02"_s));
+        m_rows->products->edit();
+        m_rows->products->fieldByName(u"SellNumber"_s).setValue(1600);
         QCOMPARE(resets.count(), 0);
         QVERIFY(!changes.isEmpty());
         QCOMPARE(model->groupText(0), u"单位：个（2 条）  总销量：3,900"_s);
 
         // The row leaves its run: the groups are found again.
-        m_products->fieldByName(u"Unit"_s).setValue(u"套"_s);
+        m_rows->products->fieldByName(u"Unit"_s).setValue(u"套"_s);
         QCOMPARE(resets.count(), 1);
         QCOMPARE(model->groupCount(), 4);
         QCOMPARE(model->groupText(0), u"单位：套（1 条）  总销量：1,600"_s);
-        m_products->cancel();
+        m_rows->products->cancel();
         QCOMPARE(model->groupCount(), 3);
         QCOMPARE(model->groupText(0), u"单位：个（2 条）  总销量：3,800"_s);
     }
 
     void groupPanelGroupsByADroppedTitle()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         grid.setGroupPanelVisible(true);
@@ -242,7 +229,7 @@ private slots:
         QCOMPARE(panel->findChild<QLabel *>()->text(), u"拖动列标题到此处可以按该列分组"_s);
 
         // A title of another grid's header is refused.
-        DataGrid other(m_source.get());
+        DataGrid other(m_rows->source.get());
         addProductColumns(other);
         std::unique_ptr<QMimeData> foreign(
             other.header()->columnMimeData(other.model()->columnOfField(u"Unit"_s)));
@@ -272,7 +259,7 @@ private slots:
         // The title reverses the order; the × ungroups.
         QTest::mouseClick(panel->titleButton(), Qt::LeftButton);
         QCOMPARE(grid.groupOrder(), Qt::DescendingOrder);
-        QCOMPARE(m_products->sort(), u"Unit DESC, ID ASC"_s);
+        QCOMPARE(m_rows->products->sort(), u"Unit DESC, ID ASC"_s);
         QTest::mouseClick(panel->removeButton(), Qt::LeftButton);
         QVERIFY(grid.groupField().isEmpty());
         QCOMPARE(grid.model()->rowCount(), 5);
@@ -281,7 +268,7 @@ private slots:
 
     void footerSumFollowsFilterAndRows()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         QVERIFY(form.show());
@@ -292,24 +279,24 @@ private slots:
         GridFilter pieces;
         pieces.addCondition({u"Unit"_s, u"单位"_s, GridFilter::Equal, u"个"_s});
         grid.setFilter(pieces);
-        QCOMPARE(m_products->recordCount(), 2);
+        QCOMPARE(m_rows->products->recordCount(), 2);
         QCOMPARE(grid.footerText(u"SellNumber"_s), u"总销量：3,800"_s);
 
         // A change of the dataset's rows shows at once.
-        QVERIFY(m_products->locate(u"ID"_s, u"P04"_s));
-        m_products->edit();
-        m_products->fieldByName(u"SellNumber"_s).setValue(2301);
+        QVERIFY(m_rows->products->locate(u"ID"_s, u"P04"_s));
+        m_rows->products->edit();
+        m_rows->products->fieldByName(u"SellNumber"_s).setValue(2301);
         QCOMPARE(grid.footerText(u"SellNumber"_s), u"总销量：3,801"_s);
-        m_products->post();
+        m_rows->products->post();
 
         grid.clearFilter();
-        QCOMPARE(m_products->recordCount(), 5);
+        QCOMPARE(m_rows->products->recordCount(), 5);
         QCOMPARE(grid.footerText(u"SellNumber"_s), u"总销量：3,926"_s);
     }
 
     void multiSelectionReturnsPositions()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         grid.setSelectionMode(DataGrid::MultiRow);
@@ -323,7 +310,7 @@ private slots:
         QCOMPARE(grid.selectedPositions(), (QList<int>{0, 1, 2, 3, 4}));
         clickRow(grid, 2);
         QCOMPARE(grid.selectedPositions(), QList<int>{2});
-        QCOMPARE(m_products->recNo(), 2);
+        QCOMPARE(m_rows->products->recNo(), 2);
 
         // Group rows are no rows of the dataset.
         grid.groupBy(u"Unit"_s);
@@ -336,13 +323,13 @@ private slots:
 
     void withoutColumnsEveryDatasetColumnShows()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         QVERIFY(form.show());
-        QCOMPARE(grid.model()->columnCount(), m_products->columnCount());
-        for (int c = 0; c < m_products->columnCount(); ++c)
+        QCOMPARE(grid.model()->columnCount(), m_rows->products->columnCount());
+        for (int c = 0; c < m_rows->products->columnCount(); ++c)
             QCOMPARE(grid.model()->headerData(c, Qt::Horizontal).toString(),
-                     m_products->column(c).name);
+                     m_rows->products->column(c).name);
 
         grid.addColumn(u"ProductName"_s, u"产品名称"_s);
         QCOMPARE(grid.model()->columnCount(), 1);
@@ -352,12 +339,13 @@ private slots:
 
     void cellsShowByTheirKind()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         QVERIFY(form.show());
         const auto cell = [&](const QString &id, const QString &field, int role = Qt::DisplayRole) {
-            return grid.indexOfPosition(positionOf(*m_products, u"ID"_s, id), field).data(role);
+            return grid.indexOfPosition(positionOf(*m_rows->products, u"ID"_s, id), field)
+                .data(role);
         };
         QCOMPARE(cell(u"P01"_s, u"Price"_s).toString(), u"899.50"_s);
         QCOMPARE(cell(u"P04"_s, u"Price"_s).toString(), u"<请输入金额>"_s);
@@ -379,7 +367,7 @@ private slots:
 
     void doubleClickReportsDataRowsOnly()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         grid.groupBy(u"Unit"_s);
@@ -392,16 +380,16 @@ private slots:
         QVERIFY(doubleClicked.isEmpty());
         QVERIFY(grid.view()->isExpanded(group)); // a group row opens instead
 
-        const int p05 = positionOf(*m_products, u"ID"_s, u"P05"_s);
+        const int p05 = positionOf(*m_rows->products, u"ID"_s, u"P05"_s);
         doubleClickIndex(grid, grid.indexOfPosition(p05, u"ProductName"_s));
         QCOMPARE(doubleClicked.count(), 1);
         QCOMPARE(doubleClicked.first().at(0).toInt(), p05);
-        QCOMPARE(m_products->recNo(), p05);
+        QCOMPARE(m_rows->products->recNo(), p05);
     }
 
     void contextMenuIsRequestedAtTheClick()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         QVERIFY(form.show());
@@ -416,29 +404,29 @@ private slots:
 
     void rowIndicatorShowsTheDatasetState()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         QVERIFY(form.show());
         RowIndicator *indicator = grid.rowIndicator();
-        m_products->moveTo(1);
+        m_rows->products->moveTo(1);
         QCOMPARE(indicator->markOf(1), RowIndicator::Current);
         QCOMPARE(indicator->markOf(0), RowIndicator::NoMark);
-        m_products->edit();
+        m_rows->products->edit();
         QCOMPARE(indicator->markOf(1), RowIndicator::Editing);
-        m_products->cancel();
-        m_products->append();
+        m_rows->products->cancel();
+        m_rows->products->append();
         QCOMPARE(grid.currentPosition(), 5);
         QCOMPARE(indicator->markOf(5), RowIndicator::Inserting);
         QCOMPARE(indicator->markOf(1), RowIndicator::NoMark);
-        m_products->cancel();
+        m_rows->products->cancel();
         grid.setRowIndicatorVisible(false);
         QVERIFY(!indicator->isVisible());
     }
 
     void tooltipShowsOverTheCells()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         grid.setToolTip(u"点击右键弹出编辑菜单"_s);
@@ -452,7 +440,7 @@ private slots:
 
     void selectionIsHiddenWhileUnfocused()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         grid.setHideSelectionWhenUnfocused(true);
@@ -470,13 +458,13 @@ private slots:
 
     void snapshotOfAGroupedGridWithFooter()
     {
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         grid.setGroupPanelVisible(true);
         grid.groupBy(u"Unit"_s);
         grid.setGroupsExpanded(true);
-        QVERIFY(m_products->locate(u"ID"_s, u"P01"_s));
+        QVERIFY(m_rows->products->locate(u"ID"_s, u"P01"_s));
         GridFilter sold;
         sold.addCondition({u"SellNumber"_s, u"销量"_s, GridFilter::Greater, u"1"_s});
         grid.setFilter(sold);

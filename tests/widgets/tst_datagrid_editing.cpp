@@ -18,24 +18,21 @@ class TestDataGridEditing : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<data::Connection> m_connection;
-    std::unique_ptr<Dataset> m_products;
-    std::unique_ptr<data::DataSource> m_source;
+    std::unique_ptr<ProductRows> m_rows;
     std::unique_ptr<GridForm> m_form;
 
     DataGrid &grid() { return *m_form->grid; }
 
     QVariant stored(const QString &id, const QString &field)
     {
-        return m_db->scalar(u"SELECT \"%1\" FROM \"ProductInfo\" WHERE \"ID\" = :i"_s.arg(field),
-                            {{u"i"_s, id}});
+        return m_rows->db->scalar(
+            u"SELECT \"%1\" FROM \"ProductInfo\" WHERE \"ID\" = :i"_s.arg(field), {{u"i"_s, id}});
     }
 
     // Puts the grid's current cell on a product's column and gives its editor the focus.
     QWidget *editCell(const QString &id, const QString &field)
     {
-        clickRow(grid(), positionOf(*m_products, u"ID"_s, id), field);
+        clickRow(grid(), positionOf(*m_rows->products, u"ID"_s, id), field);
         QWidget *editor = grid().view()->indexWidget(grid().view()->currentIndex());
         if (editor)
             editor->setFocus();
@@ -47,12 +44,8 @@ private slots:
     void init()
     {
         LUMORA_INIT_BACKEND(backend);
-        m_db = std::make_unique<TestDatabase>(backend);
-        addProducts(*m_db);
-        m_connection = m_db->connect();
-        m_products = openTable(*m_connection, u"ProductInfo"_s, u"ID ASC"_s);
-        m_source = std::make_unique<data::DataSource>(m_products.get());
-        m_form = std::make_unique<GridForm>(m_source.get());
+        m_rows = std::make_unique<ProductRows>(backend);
+        m_form = std::make_unique<GridForm>(m_rows->source.get());
         grid().addColumn(u"ID"_s, u"产品代码"_s, 80);
         grid().addColumn(u"Spec"_s, u"规格"_s, 120);
         grid().addColumn(u"Price"_s, u"单价(元)"_s, 100).setDisplayKind(GridColumn::Money);
@@ -64,10 +57,7 @@ private slots:
     void cleanup()
     {
         m_form.reset();
-        m_source.reset();
-        m_products.reset();
-        m_connection.reset();
-        m_db.reset();
+        m_rows.reset();
     }
 
     void enterWritesTheTypedValue_data()
@@ -90,14 +80,14 @@ private slots:
         QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(editor, typed);
         // The first keystroke put the row into edit; nothing is written yet.
-        QCOMPARE(m_products->state(), DatasetState::Edit);
-        QCOMPARE(grid().rowIndicator()->markOf(m_products->recNo()), RowIndicator::Editing);
+        QCOMPARE(m_rows->products->state(), DatasetState::Edit);
+        QCOMPARE(grid().rowIndicator()->markOf(m_rows->products->recNo()), RowIndicator::Editing);
         QVERIFY(stored(u"P02"_s, field) != expected);
 
         QTest::keyClick(editor, Qt::Key_Return);
-        QCOMPARE(m_products->state(), DatasetState::Browse);
+        QCOMPARE(m_rows->products->state(), DatasetState::Browse);
         QCOMPARE(stored(u"P02"_s, field).toString(), expected.toString());
-        QCOMPARE(m_products->fieldByName(field).value(), expected);
+        QCOMPARE(m_rows->products->fieldByName(field).value(), expected);
     }
 
     void escapeCancelsThePendingChange()
@@ -107,11 +97,11 @@ private slots:
         QVERIFY(line);
         QCOMPARE(line->text(), u"USB Black"_s);
         QTest::keyClicks(line, u" v2"_s);
-        QCOMPARE(m_products->state(), DatasetState::Edit);
+        QCOMPARE(m_rows->products->state(), DatasetState::Edit);
         QTest::keyClick(line, Qt::Key_Escape);
-        QCOMPARE(m_products->state(), DatasetState::Browse);
+        QCOMPARE(m_rows->products->state(), DatasetState::Browse);
         QCOMPARE(line->text(), u"USB Black"_s);
-        QCOMPARE(m_products->fieldByName(u"Spec"_s).asString(), u"USB Black"_s);
+        QCOMPARE(m_rows->products->fieldByName(u"Spec"_s).asString(), u"USB Black"_s);
         // Leaving the row now writes nothing.
         clickRow(grid(), 0);
         QCOMPARE(stored(u"P01"_s, u"Spec"_s).toString(), u"USB Black"_s);
@@ -121,10 +111,10 @@ private slots:
     {
         QWidget *editor = editCell(u"P03"_s, u"Spec"_s);
         QTest::keyClicks(editor, u"A4"_s);
-        const int p05 = positionOf(*m_products, u"ID"_s, u"P05"_s);
+        const int p05 = positionOf(*m_rows->products, u"ID"_s, u"P05"_s);
         clickRow(grid(), p05, u"Spec"_s);
-        QCOMPARE(m_products->recNo(), p05);
-        QCOMPARE(m_products->state(), DatasetState::Browse);
+        QCOMPARE(m_rows->products->recNo(), p05);
+        QCOMPARE(m_rows->products->state(), DatasetState::Browse);
         QCOMPARE(stored(u"P03"_s, u"Spec"_s).toString(), u"A4"_s);
         // The editor moved along and has the focus.
         QWidget *moved = grid().view()->indexWidget(grid().view()->currentIndex());
@@ -139,8 +129,8 @@ private slots:
         QTest::keyClicks(editor, u" Pro"_s);
         QTest::keyClick(editor, Qt::Key_Tab);
         QCOMPARE(grid().view()->currentIndex().column(), grid().model()->columnOfField(u"Price"_s));
-        QCOMPARE(m_products->fieldByName(u"Spec"_s).asString(), u"Wireless Pro"_s);
-        QCOMPARE(m_products->state(), DatasetState::Edit); // same row: not posted yet
+        QCOMPARE(m_rows->products->fieldByName(u"Spec"_s).asString(), u"Wireless Pro"_s);
+        QCOMPARE(m_rows->products->state(), DatasetState::Edit); // same row: not posted yet
     }
 
     void readOnlyColumnsAndAutoNumbersHaveNoEditor()
@@ -154,23 +144,23 @@ private slots:
     void anUntouchedNewRowGoesWhenTheFocusLeaves()
     {
         grid().setFocus();
-        m_products->append();
+        m_rows->products->append();
         QCOMPARE(grid().model()->rowCount(), 6);
         QCOMPARE(grid().currentPosition(), 5);
         QVERIFY(grid().view()->indexWidget(grid().view()->currentIndex()));
         m_form->elsewhere->setFocus();
         QVERIFY(m_form->elsewhere->hasFocus());
         QApplication::processEvents();
-        QCOMPARE(m_products->state(), DatasetState::Browse);
-        QCOMPARE(m_products->recordCount(), 5);
+        QCOMPARE(m_rows->products->state(), DatasetState::Browse);
+        QCOMPARE(m_rows->products->recordCount(), 5);
         QCOMPARE(grid().model()->rowCount(), 5);
-        QCOMPARE(m_db->count(u"ProductInfo"_s), 5);
+        QCOMPARE(m_rows->db->count(u"ProductInfo"_s), 5);
     }
 
     void aTouchedNewRowStaysWhenTheFocusLeaves()
     {
         grid().setFocus();
-        m_products->append();
+        m_rows->products->append();
         QWidget *editor = grid().view()->indexWidget(grid().indexOfPosition(5, u"ID"_s));
         QVERIFY(editor);
         editor->setFocus();
@@ -178,11 +168,11 @@ private slots:
         m_form->elsewhere->setFocus();
         QApplication::processEvents();
         // Leaving commits what was typed; the window's own save posts it.
-        QCOMPARE(m_products->state(), DatasetState::Insert);
-        QCOMPARE(m_products->fieldByName(u"ID"_s).asString(), u"P06"_s);
-        QCOMPARE(m_products->recordCount(), 6);
-        m_products->post();
-        QCOMPARE(m_db->count(u"ProductInfo"_s), 6);
+        QCOMPARE(m_rows->products->state(), DatasetState::Insert);
+        QCOMPARE(m_rows->products->fieldByName(u"ID"_s).asString(), u"P06"_s);
+        QCOMPARE(m_rows->products->recordCount(), 6);
+        m_rows->products->post();
+        QCOMPARE(m_rows->db->count(u"ProductInfo"_s), 6);
     }
 
     void pickListEditorOffersItsItems()
@@ -203,15 +193,15 @@ private slots:
         QAbstractItemView *list = box->view();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier,
                           list->visualRect(list->model()->index(1, 0)).center());
-        QCOMPARE(m_products->state(), DatasetState::Edit);
-        QCOMPARE(m_products->fieldByName(u"Price"_s).asFloat(), 9.5);
+        QCOMPARE(m_rows->products->state(), DatasetState::Edit);
+        QCOMPARE(m_rows->products->fieldByName(u"Price"_s).asFloat(), 9.5);
 
         // Any other value may be typed.
         box->setFocus();
         box->lineEdit()->selectAll();
         QTest::keyClicks(box, u"7.25"_s);
         QTest::keyClick(box, Qt::Key_Return);
-        QCOMPARE(m_products->state(), DatasetState::Browse);
+        QCOMPARE(m_rows->products->state(), DatasetState::Browse);
         QCOMPARE(stored(u"P01"_s, u"Price"_s).toDouble(), 7.25);
     }
 
@@ -235,12 +225,12 @@ private slots:
         QTest::keyClicks(editor, u"wood"_s);
         grid().setReadOnly(true);
         // Locking keeps what was typed in the dataset, and shows no editor.
-        QCOMPARE(m_products->fieldByName(u"Spec"_s).asString(), u"wood"_s);
+        QCOMPARE(m_rows->products->fieldByName(u"Spec"_s).asString(), u"wood"_s);
         QVERIFY(!grid().view()->indexWidget(grid().view()->currentIndex()));
         QCOMPARE(grid().view()->selectionBehavior(), QAbstractItemView::SelectRows);
         QCOMPARE(grid().model()->flags(grid().view()->currentIndex()) & Qt::ItemIsEditable,
                  Qt::NoItemFlags);
-        m_products->post();
+        m_rows->products->post();
         QCOMPARE(stored(u"P05"_s, u"Spec"_s).toString(), u"wood"_s);
 
         grid().setReadOnly(false);
@@ -253,16 +243,16 @@ private slots:
         grid().setReadOnly(true);
         grid().setDeleteKeyConfirmed(true);
         ScriptedPrompt prompt;
-        clickRow(grid(), positionOf(*m_products, u"ID"_s, u"P03"_s));
+        clickRow(grid(), positionOf(*m_rows->products, u"ID"_s, u"P03"_s));
         prompt.answer(MessageButton::No);
         QTest::keyClick(grid().view(), Qt::Key_Delete);
         QCOMPARE(prompt.count(), 1);
         QCOMPARE(prompt.shown().first().icon, MessageIcon::Question);
         QCOMPARE(prompt.shown().first().buttons, MessageButton::Yes | MessageButton::No);
-        QCOMPARE(m_db->count(u"ProductInfo"_s), 5);
+        QCOMPARE(m_rows->db->count(u"ProductInfo"_s), 5);
         prompt.answer(MessageButton::Yes);
         QTest::keyClick(grid().view(), Qt::Key_Delete);
-        QCOMPARE(m_db->count(u"ProductInfo"_s), 4);
+        QCOMPARE(m_rows->db->count(u"ProductInfo"_s), 4);
         QVERIFY(!stored(u"P03"_s, u"ID"_s).isValid());
     }
 };

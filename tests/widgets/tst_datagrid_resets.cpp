@@ -18,10 +18,7 @@ class TestDataGridResets : public QObject
 
     enum Step { Group, GroupDescending, SortByHeader, Filter, Requery, Ungroup, GroupByNoColumn };
 
-    std::unique_ptr<TestDatabase> m_db;
-    std::unique_ptr<data::Connection> m_connection;
-    std::unique_ptr<Dataset> m_products;
-    std::unique_ptr<data::DataSource> m_source;
+    std::unique_ptr<ProductRows> m_rows;
 
     void run(Step step, DataGrid &grid)
     {
@@ -42,9 +39,9 @@ class TestDataGridResets : public QObject
             break;
         }
         case Requery:
-            m_db->exec(u"INSERT INTO \"ProductInfo\" (\"ID\", \"ProductName\", \"Unit\", "
-                       u"\"SellNumber\") VALUES ('P06', '耳机', '个', 10)"_s);
-            m_products->requery();
+            m_rows->db->exec(u"INSERT INTO \"ProductInfo\" (\"ID\", \"ProductName\", \"Unit\", "
+                             u"\"SellNumber\") VALUES ('P06', '耳机', '个', 10)"_s);
+            m_rows->products->requery();
             break;
         case Ungroup:
             grid.ungroup();
@@ -70,10 +67,10 @@ class TestDataGridResets : public QObject
 
     void verifyCurrentRow(const DataGrid &grid)
     {
-        QCOMPARE(grid.currentPosition(), m_products->recNo());
+        QCOMPARE(grid.currentPosition(), m_rows->products->recNo());
         const QModelIndex current = grid.view()->currentIndex();
         QCOMPARE(current.siblingAtColumn(grid.model()->columnOfField(u"ID"_s)).data().toString(),
-                 m_products->fieldByName(u"ID"_s).asString());
+                 m_rows->products->fieldByName(u"ID"_s).asString());
         QVERIFY(grid.view()->selectionModel()->isSelected(current));
     }
 
@@ -82,19 +79,9 @@ private slots:
     void init()
     {
         LUMORA_INIT_BACKEND(backend);
-        m_db = std::make_unique<TestDatabase>(backend);
-        addProducts(*m_db);
-        m_connection = m_db->connect();
-        m_products = openTable(*m_connection, u"ProductInfo"_s, u"ID ASC"_s);
-        m_source = std::make_unique<data::DataSource>(m_products.get());
+        m_rows = std::make_unique<ProductRows>(backend);
     }
-    void cleanup()
-    {
-        m_source.reset();
-        m_products.reset();
-        m_connection.reset();
-        m_db.reset();
-    }
+    void cleanup() { m_rows.reset(); }
 
     void oneResetLeavesGroupsSumsAndCurrentRowRight_data()
     {
@@ -108,10 +95,9 @@ private slots:
         const QString sets = u"单位：台（2 条）  总销量：125"_s;
         const QString pairs = u"单位：对（1 条）  总销量："_s;
         const QString all = u"总销量：3,925"_s;
-        QTest::newRow("group") << int(Group) << false << 1
-                               << QStringList{pieces, u"P02"_s, u"P04"_s, sets,
-                                              u"P01"_s, u"P03"_s, pairs, u"P05"_s}
-                               << all;
+        const QStringList byUnit = {pieces,   u"P02"_s, u"P04"_s, sets,
+                                    u"P01"_s, u"P03"_s, pairs,    u"P05"_s};
+        QTest::newRow("group") << int(Group) << false << 1 << byUnit << all;
         QTest::newRow("group the other way")
             << int(GroupDescending) << true << 1
             << QStringList{pairs, u"P05"_s, sets, u"P01"_s, u"P03"_s, pieces, u"P02"_s, u"P04"_s}
@@ -124,19 +110,17 @@ private slots:
                                 << QStringList{pieces, u"P02"_s, u"P04"_s,
                                                u"单位：台（1 条）  总销量：120"_s, u"P01"_s}
                                 << u"总销量：3,920"_s;
+        // Requeried, the dataset stands on its first row.
+        const QString morePieces = u"单位：个（3 条）  总销量：3,810"_s;
         QTest::newRow("requery") << int(Requery) << true << 1
-                                 << QStringList{u"单位：个（3 条）  总销量：3,810"_s, u"P02"_s,
-                                                u"P04"_s, u"P06"_s, sets, u"P01"_s, u"P03"_s,
-                                                pairs, u"P05"_s}
+                                 << QStringList{morePieces, u"P02"_s, u"P04"_s, u"P06"_s, sets,
+                                                u"P01"_s,   u"P03"_s, pairs,    u"P05"_s}
                                  << u"总销量：3,935"_s;
         QTest::newRow("ungroup") << int(Ungroup) << true << 1
                                  << QStringList{u"P01"_s, u"P02"_s, u"P03"_s, u"P04"_s, u"P05"_s}
                                  << all;
         // The dataset refuses the sort: nothing changes, not even by a reset.
-        QTest::newRow("group by no column")
-            << int(GroupByNoColumn) << true << 0
-            << QStringList{pieces, u"P02"_s, u"P04"_s, sets, u"P01"_s, u"P03"_s, pairs, u"P05"_s}
-            << all;
+        QTest::newRow("group by no column") << int(GroupByNoColumn) << true << 0 << byUnit << all;
     }
     void oneResetLeavesGroupsSumsAndCurrentRowRight()
     {
@@ -146,14 +130,14 @@ private slots:
         QFETCH(QStringList, rows);
         QFETCH(QString, footer);
         ScriptedPrompt prompt;
-        GridForm form(m_source.get());
+        GridForm form(m_rows->source.get());
         DataGrid &grid = *form.grid;
         addProductColumns(grid);
         grid.setGroupsExpanded(true);
         if (groupedBefore)
             grid.groupBy(u"Unit"_s);
         QVERIFY(form.show());
-        QVERIFY(m_products->locate(u"ID"_s, u"P01"_s));
+        QVERIFY(m_rows->products->locate(u"ID"_s, u"P01"_s));
         QSignalSpy modelResets(grid.model(), &QAbstractItemModel::modelReset);
 
         run(Step(step), grid);
@@ -170,10 +154,9 @@ private slots:
         QTest::addColumn<bool>("groupsExpanded");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("groups open")
-            << true
-            << QStringList{u"单位：个（2 条）  总销量：3,800"_s, u"P02"_s, u"P04"_s,
-                           u"单位：台（2 条）  总销量：125"_s, u"P01"_s, u"P03"_s,
-                           u"单位：对（1 条）  总销量："_s, u"P05"_s};
+            << true << QStringList{u"单位：个（2 条）  总销量：3,800"_s, u"P02"_s, u"P04"_s,
+                                   u"单位：台（2 条）  总销量：125"_s,   u"P01"_s, u"P03"_s,
+                                   u"单位：对（1 条）  总销量："_s,      u"P05"_s};
         // Only the current row's group opens by itself.
         QTest::newRow("groups closed")
             << false
@@ -184,7 +167,7 @@ private slots:
     {
         QFETCH(bool, groupsExpanded);
         QFETCH(QStringList, rows);
-        QVERIFY(m_products->locate(u"ID"_s, u"P01"_s));
+        QVERIFY(m_rows->products->locate(u"ID"_s, u"P01"_s));
         const auto setUp = [groupsExpanded](DataGrid &grid) {
             addProductColumns(grid);
             grid.setGroupsExpanded(groupsExpanded);
@@ -192,22 +175,22 @@ private slots:
         };
         QStringList over;
         {
-            GridForm form(m_source.get());
+            GridForm form(m_rows->source.get());
             setUp(*form.grid);
             QVERIFY(form.show());
             over = viewRows(*form.grid, u"ID"_s);
             verifyCurrentRow(*form.grid);
         }
         QCOMPARE(over, rows);
-        m_products->setSort(u"ID ASC"_s);
-        QVERIFY(m_products->locate(u"ID"_s, u"P01"_s));
+        m_rows->products->setSort(u"ID ASC"_s);
+        QVERIFY(m_rows->products->locate(u"ID"_s, u"P01"_s));
 
         GridForm form(nullptr);
         DataGrid &grid = *form.grid;
         setUp(grid);
-        grid.setDataSource(m_source.get());
+        grid.setDataSource(m_rows->source.get());
         QVERIFY(form.show());
-        QCOMPARE(m_products->sort(), u"Unit ASC, ID ASC"_s);
+        QCOMPARE(m_rows->products->sort(), u"Unit ASC, ID ASC"_s);
         QCOMPARE(viewRows(grid, u"ID"_s), rows);
         QVERIFY(grid.view()->isColumnHidden(grid.model()->columnOfField(u"Unit"_s)));
         QCOMPARE(grid.footerText(u"SellNumber"_s), u"总销量：3,925"_s);
