@@ -94,9 +94,14 @@ void GroupingModel::setColumns(const QList<const GridColumn *> &columns)
 
 void GroupingModel::columnsChanged()
 {
-    Layout layout = computeLayout();
-    m_groupSums = std::move(layout.groupSums);
-    m_totals = std::move(layout.totals);
+    const std::vector<SumColumn> summed = m_sumColumns;
+    resolveColumns();
+    // Only a sum taken or dropped counts the rows again; a caption or a width does not.
+    if (m_sumColumns != summed) {
+        Layout layout = computeLayout();
+        m_groupSums = std::move(layout.groupSums);
+        m_totals = std::move(layout.totals);
+    }
     if (m_columnCount > 0)
         emit headerDataChanged(Qt::Horizontal, 0, m_columnCount - 1);
     const int rows = rowCount();

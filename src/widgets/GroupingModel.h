@@ -36,7 +36,8 @@ public:
     // The columns shown, in order; with none, every dataset column under its
     // name. The model does not own them.
     void setColumns(const QList<const GridColumn *> &columns);
-    // After a column's look or sum changed: repaint, sum again; no reset.
+    // After a column's look or sum changed: repaint, and sum again when a
+    // sum was given or taken; no reset.
     void columnsChanged();
     const GridColumn *gridColumn(int column) const; // nullptr when showing every column
     int sourceColumn(int column) const;            // the dataset's column, -1 when it has none such
@@ -101,6 +102,7 @@ private:
     {
         int column;       // ours
         int sourceColumn; // the dataset's
+        friend bool operator==(const SumColumn &, const SumColumn &) = default;
     };
     struct Grouping
     {

@@ -266,6 +266,24 @@ private slots:
         QVERIFY(panel->findChild<QLabel *>()->isVisible());
     }
 
+    // A sum given to a column of a grid that has its rows shows at once, and
+    // goes when it is taken away.
+    void footerSumFollowsTheColumnsSum()
+    {
+        GridForm form(m_rows->source.get());
+        DataGrid &grid = *form.grid;
+        grid.addColumn(u"ID"_s, u"产品代码"_s, 80);
+        GridColumn &sold = grid.addColumn(u"SellNumber"_s, u"销量"_s, 120);
+        QVERIFY(form.show());
+        QCOMPARE(grid.footerText(u"SellNumber"_s), QString());
+
+        sold.setFooterSum(u"总销量：###,###"_s);
+        QVERIFY(grid.footer()->isVisible());
+        QCOMPARE(grid.footerText(u"SellNumber"_s), u"总销量：3,925"_s);
+        sold.clearFooterSum();
+        QCOMPARE(grid.footerText(u"SellNumber"_s), QString());
+    }
+
     void footerSumFollowsFilterAndRows()
     {
         GridForm form(m_rows->source.get());
