@@ -51,8 +51,8 @@ public:
     // The same around `reorder`, which brings each group's rows together (the
     // dataset's sort): the reset that reordering makes groups at once, so the
     // rows are laid out once rather than once more in the old grouping. When
-    // `reorder` changes no order, the model resets by itself; when it throws,
-    // the grouping stays as it was.
+    // `reorder` resets nothing (a dataset not open), the model resets by
+    // itself; when it throws, the grouping stays as it was.
     void regroup(const QString &field, const QString &caption,
                  const std::function<void()> &reorder);
     QString groupField() const { return m_groupField; }
