@@ -9,11 +9,20 @@ using data::Dataset;
 
 namespace {
 
+// The text a value holds, read in place: grouping compares a value per row.
+const QString *textOf(const QVariant &value)
+{
+    return value.typeId() == QMetaType::QString ? static_cast<const QString *>(value.constData())
+                                                : nullptr;
+}
+
 // NULL and empty text look alike and sort next to each other: one group.
 bool isEmptyValue(const QVariant &value)
 {
-    return !value.isValid() || value.isNull() ||
-           (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+    if (!value.isValid() || value.isNull())
+        return true;
+    const QString *text = textOf(value);
+    return text && text->isEmpty();
 }
 
 bool sameGroupValue(const QVariant &a, const QVariant &b)
@@ -22,7 +31,9 @@ bool sameGroupValue(const QVariant &a, const QVariant &b)
     const bool bEmpty = isEmptyValue(b);
     if (aEmpty || bEmpty)
         return aEmpty == bEmpty;
-    return a == b;
+    const QString *aText = textOf(a);
+    const QString *bText = textOf(b);
+    return aText && bText ? *aText == *bText : a == b;
 }
 
 // Internal ids. Qt hashes an index by (row << 4) + column + internal id and
