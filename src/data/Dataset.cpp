@@ -673,6 +673,30 @@ QVariant Dataset::valueAt(int position, int column) const
     return m_store.value(size_t(m_view[position]), column);
 }
 
+bool Dataset::sameValueAt(int a, int b, int column) const
+{
+    readDeferredRows();
+    const int rows = int(m_view.size());
+    if (a < 0 || a >= rows || b < 0 || b >= rows || column < 0 || column >= columnCount())
+        return false;
+    if (isEditing() && (a == m_position || b == m_position))
+        return sameValue(valueAt(a, column), valueAt(b, column));
+    return m_store.sameCells(size_t(m_view[a]), size_t(m_view[b]), column);
+}
+
+bool Dataset::isBlankAt(int position, int column) const
+{
+    readDeferredRows();
+    if (position < 0 || position >= int(m_view.size()) || column < 0 || column >= columnCount())
+        return true;
+    if (isEditing() && position == m_position) {
+        const QVariant value = m_buffer[column];
+        return !value.isValid() || value.isNull()
+            || (value.typeId() == QMetaType::QString && value.toString().isEmpty());
+    }
+    return m_store.isBlank(size_t(m_view[position]), column);
+}
+
 QString Dataset::displayTextAt(int position, int column) const
 {
     if (column < 0 || column >= columnCount())

@@ -199,6 +199,11 @@ public:
     // Values of any row shown; the current row shows its pending changes.
     QVariant valueAt(int position, int column) const;
     QString displayTextAt(int position, int column) const;
+    // Whether two rows shown hold equal values in a column (two NULLs are
+    // equal), and whether a row's value is NULL or an empty text: what a
+    // grid's grouping asks of every row, answered without building values.
+    bool sameValueAt(int a, int b, int column) const;
+    bool isBlankAt(int position, int column) const;
 
     // --- editing ------------------------------------------------------------
     DatasetState state() const { return m_state; }

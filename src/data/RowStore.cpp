@@ -388,6 +388,26 @@ bool RowStore::isNull(size_t row, int column) const
     return kind == Other && isNullValue(m_others[m_payloads[at]]);
 }
 
+bool RowStore::isBlank(size_t row, int column) const
+{
+    if (isNull(row, column))
+        return true;
+    const size_t at = cell(row, column);
+    if (holdsText(at))
+        return span(at).size == 0;
+    return m_kinds[at] == Other && m_others[m_payloads[at]].typeId() == QMetaType::QString
+        && m_others[m_payloads[at]].toString().isEmpty();
+}
+
+bool RowStore::sameCells(size_t a, size_t b, int column) const
+{
+    const size_t x = cell(a, column);
+    const size_t y = cell(b, column);
+    if (holdsText(x) && holdsText(y))
+        return QAnyStringView::equal(text(x), text(y));
+    return sameValue(value(a, column), value(b, column));
+}
+
 bool RowStore::equals(size_t row, int column, const QVariant &value) const
 {
     const size_t at = cell(row, column);

@@ -49,6 +49,9 @@ public:
     void setRow(size_t row, const QVariant *values); // columnCount() values
 
     bool isNull(size_t row, int column) const; // invalid or null
+    bool isBlank(size_t row, int column) const; // invalid, null or an empty text
+    // Two cells of a column equal as values compare (two NULLs are equal).
+    bool sameCells(size_t a, size_t b, int column) const;
     // Equal as two values compare in the dataset (two NULLs are equal).
     bool equals(size_t row, int column, const QVariant &value) const;
     // Order of two cells of a column as the column's type orders them; NULL first.

@@ -492,16 +492,16 @@ GroupingModel::Layout GroupingModel::computeLayout() const
     const bool grouped = isGrouped();
     if (!grouped && sums == 0)
         return layout;
-    QVariant previous;
+    const int c = m_groupSourceColumn;
     for (int r = 0; r < rows; ++r) {
         if (grouped) {
-            QVariant value = d->valueAt(r, m_groupSourceColumn);
-            if (r == 0 || !sameGroupValue(value, previous)) {
+            // NULL and empty text make one group, as sameGroupValue() has it.
+            const bool sameGroup = r > 0 && (d->sameValueAt(r - 1, r, c) || (d->isBlankAt(r - 1, c) && d->isBlankAt(r, c)));
+            if (!sameGroup) {
                 layout.groups.push_back({r, 0});
                 layout.groupSums.resize(layout.groupSums.size() + sums, 0.0);
             }
             ++layout.groups.back().count;
-            previous = std::move(value);
         }
         for (size_t s = 0; s < sums; ++s) {
             const double x = d->valueAt(r, m_sumColumns[s].sourceColumn).toDouble();

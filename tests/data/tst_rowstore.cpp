@@ -181,6 +181,36 @@ private slots:
         QCOMPARE(store.equals(0, 0, wanted), equal);
     }
 
+    void comparesTwoCells_data()
+    {
+        QTest::addColumn<QVariant>("a");
+        QTest::addColumn<QVariant>("b");
+        QTest::addColumn<bool>("same");
+        QTest::addColumn<bool>("aBlank");
+        QTest::newRow("same text") << QVariant(u"王伟"_s) << QVariant(u"王伟"_s) << true << false;
+        QTest::newRow("Latin-1 and wide text") << QVariant(u"Sean"_s) << QVariant(u"Seán"_s) << false << false;
+        QTest::newRow("NULL and NULL") << QVariant() << QVariant(QMetaType::fromType<QString>()) << true << true;
+        QTest::newRow("empty and NULL") << QVariant(u""_s) << QVariant() << false << true;
+        QTest::newRow("empty and empty") << QVariant(u""_s) << QVariant(u""_s) << true << true;
+        QTest::newRow("numbers") << QVariant(3) << QVariant(3) << true << false;
+        QTest::newRow("zero is not blank") << QVariant(0) << QVariant(1) << false << false;
+        QTest::newRow("dates") << QVariant(QDate(2026, 1, 1)) << QVariant(QDate(2026, 1, 2)) << false << false;
+    }
+    void comparesTwoCells()
+    {
+        QFETCH(QVariant, a);
+        QFETCH(QVariant, b);
+        QFETCH(bool, same);
+        QFETCH(bool, aBlank);
+        RowStore store;
+        store.reset(1);
+        store.setValue(store.appendRow(), 0, a);
+        store.setValue(store.appendRow(), 0, b);
+        QCOMPARE(store.sameCells(0, 1, 0), same);
+        QCOMPARE(store.sameCells(1, 0, 0), same);
+        QCOMPARE(store.isBlank(0, 0), aBlank);
+    }
+
     void rowsAreReplacedAndRemoved()
     {
         RowStore store;
