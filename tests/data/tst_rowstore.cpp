@@ -25,6 +25,16 @@ class TestRowStore : public QObject
         }
     }
 
+    // One column, a row per value.
+    static RowStore column(std::initializer_list<QVariant> values)
+    {
+        RowStore store;
+        store.reset(1);
+        for (const QVariant &value : values)
+            store.setValue(store.appendRow(), 0, value);
+        return store;
+    }
+
 private slots:
     void keepsEveryValue_data()
     {
@@ -138,10 +148,7 @@ private slots:
         QFETCH(QVariant, b);
         QFETCH(ColumnType, type);
         QFETCH(int, order);
-        RowStore store;
-        store.reset(1);
-        store.setValue(store.appendRow(), 0, a);
-        store.setValue(store.appendRow(), 0, b);
+        const RowStore store = column({a, b});
         QCOMPARE(store.compare(0, 1, 0, type), order);
         QCOMPARE(store.compare(1, 0, 0, type), -order);
         // The sort key may only leave the order undecided, never reverse it.
@@ -175,9 +182,7 @@ private slots:
         QFETCH(QVariant, stored);
         QFETCH(QVariant, wanted);
         QFETCH(bool, equal);
-        RowStore store;
-        store.reset(1);
-        store.setValue(store.appendRow(), 0, stored);
+        const RowStore store = column({stored});
         QCOMPARE(store.equals(0, 0, wanted), equal);
     }
 
@@ -202,10 +207,7 @@ private slots:
         QFETCH(QVariant, b);
         QFETCH(bool, same);
         QFETCH(bool, aBlank);
-        RowStore store;
-        store.reset(1);
-        store.setValue(store.appendRow(), 0, a);
-        store.setValue(store.appendRow(), 0, b);
+        const RowStore store = column({a, b});
         QCOMPARE(store.sameCells(0, 1, 0), same);
         QCOMPARE(store.sameCells(1, 0, 0), same);
         QCOMPARE(store.isBlank(0, 0), aBlank);
