@@ -1,24 +1,21 @@
 #pragma once
 
+#include "BatchInsert.h"
 #include "Connection.h"
 #include "Schema.h"
 
 #include <QList>
-#include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 
 namespace initdb {
 
-// Writes rows into one table with multi-row INSERT statements, so that a
-// large demo database costs one statement per `rowsPerStatement` rows. The
-// full-size statement is prepared once; values are bound, converted for the
-// column types of the schema.
+// Writes rows into one table of the schema through data::BatchInsert (many
+// rows a statement), converting each value for its column's type.
 class TableWriter
 {
 public:
-    TableWriter(data::Connection &connection, const QString &table, const QStringList &columns,
-                int rowsPerStatement = 200);
+    TableWriter(data::Connection &connection, const QString &table, const QStringList &columns);
     TableWriter(const TableWriter &) = delete;
     TableWriter &operator=(const TableWriter &) = delete;
 
@@ -30,21 +27,19 @@ public:
     void flush();
 
     const QString &table() const { return m_table; }
-    qint64 rowsWritten() const { return m_written; }
+    // The rows given; all of them are written once flush() returned.
+    qint64 rowsWritten() const { return m_rows; }
 
 private:
-    QString insertStatement(int rows) const;
-    void write(QSqlQuery &query, int rows);
+    // Runs a write, naming the table in its error.
+    template<typename Write>
+    void writing(Write write);
 
     data::Connection &m_connection;
     QString m_table;
-    QStringList m_columns;
     QList<data::ColumnType> m_types;
-    int m_rowsPerStatement;
-    QVariantList m_pending; // converted values, row after row
-    QSqlQuery m_fullBatch;
-    bool m_fullBatchPrepared = false;
-    qint64 m_written = 0;
+    data::BatchInsert m_insert;
+    qint64 m_rows = 0;
 };
 
 } // namespace initdb
