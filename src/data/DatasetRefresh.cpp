@@ -10,8 +10,6 @@
 
 namespace data {
 
-using detail::sameValue;
-
 int Dataset::storageRowOf(int column, const QVariant &value) const
 {
     for (size_t r = 0; r < m_alive.size(); ++r) {

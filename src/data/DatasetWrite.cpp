@@ -9,8 +9,6 @@
 
 namespace data {
 
-using detail::sameValue;
-
 void Dataset::writeRow()
 {
     requireTable("保存");
@@ -45,14 +43,13 @@ void Dataset::insertRow()
 QString Dataset::locatorCondition(int storageRow, NamedValues &values, const QList<int> &changed) const
 {
     const Dialect &dialect = m_connection->dialect();
-    const std::vector<QVariant> original = m_store.row(size_t(storageRow));
     QStringList conditions;
     const auto addCondition = [&](int column) {
         const DatasetColumn &c = m_columns.at(column);
         const QString placeholder = QStringLiteral("o%1").arg(column);
         conditions << dialect.nullSafeEquals(dialect.comparable(Dialect::quote(c.name), c.type),
                                              dialect.comparable(QLatin1Char(':') + placeholder, c.type));
-        values.append({placeholder, dialect.toDatabase(original[column], c.type)});
+        values.append({placeholder, dialect.toDatabase(m_store.value(size_t(storageRow), column), c.type)});
     };
 
     if (!m_table->key.isEmpty()) {
